@@ -1,0 +1,26 @@
+#pragma once
+
+#include "canvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+// The picture control: it owns the drawing surface, made with the control's size at the first
+// read of Canvas(), and shows it 1:1 and opaque, repainting only what a drawing call changed.
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* parent);
+
+    TCanvas& Canvas();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<TCanvas> m_canvas;
+    QImage m_view;
+};

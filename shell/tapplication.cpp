@@ -1,0 +1,89 @@
+#include "tapplication.h"
+
+#include "errorreport.h"
+#include "errors.h"
+#include "tform1.h"
+
+#include <QIcon>
+
+#include <cstdlib>
+
+TApplication* Application = nullptr;
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+// Positions and sizes are pixels as they stand, so the toolkit must not scale for the screen.
+int& withoutScaling(int& argc)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return argc;
+}
+
+constexpr int startupFailureStatus = 217;
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(withoutScaling(argc), argv)
+    , m_title(TitleFromProgramPath(argc > 0 ? argv[0] : ""))
+{
+    Application = this;
+}
+
+QString TApplication::TitleFromProgramPath(std::string_view path)
+{
+    const auto separator = path.find_last_of("/\\:");
+    std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void TApplication::Initialize()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+void TApplication::CreateForm(TForm1*& reference)
+{
+    reference = new TForm1;
+    try {
+        reference->ReadLayout(QStringLiteral(":/TFORM1"));
+    } catch (...) {
+        delete reference;
+        reference = nullptr;
+        m_startupFailed = true;
+        reportErrors([] { throw; });
+        return;
+    }
+    if (!m_mainForm)
+        m_mainForm = reference;
+}
+
+int TApplication::Run()
+{
+    if (m_startupFailed)
+        return startupFailureStatus;
+    if (m_mainForm)
+        m_mainForm->show();
+    return exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    quit();
+}
+
+void TApplication::HandleException(const std::string& message)
+{
+    if (m_reporting)
+        std::_Exit(0);
+    m_reporting = true;
+    const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)));
+    if (!ignore)
+        std::_Exit(0);
+    m_reporting = false;
+}

@@ -1,0 +1,239 @@
+#include "tform1.h"
+
+#include "errors.h"
+#include "tapplication.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <map>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using Handler = void (TForm1::*)(QObject*);
+
+// The handlers that the layout may name, by name.
+const std::map<QString, Handler>& handlerTable()
+{
+    static const std::map<QString, Handler> table{
+        {QStringLiteral("Button1Click"), &TForm1::Button1Click},
+        {QStringLiteral("Button2Click"), &TForm1::Button2Click},
+        {QStringLiteral("Button3Click"), &TForm1::Button3Click},
+        {QStringLiteral("Button4Click"), &TForm1::Button4Click},
+        {QStringLiteral("FormCreate"), &TForm1::FormCreate},
+        {QStringLiteral("Timer1Timer"), &TForm1::Timer1Timer},
+        {QStringLiteral("Timer2Timer"), &TForm1::Timer2Timer},
+        {QStringLiteral("Timer3Timer"), &TForm1::Timer3Timer},
+    };
+    return table;
+}
+
+[[noreturn]] void layoutError(const QString& what)
+{
+    throw EReadError("Error reading Form1: " + what.toStdString());
+}
+
+bool isTerminating()
+{
+    return Application && Application->Terminated();
+}
+
+void runReported(const std::function<void()>& work)
+{
+    Application->reportErrors(work);
+}
+
+} // namespace
+
+TForm1::TForm1()
+{
+    setWindowTitle(QStringLiteral("Form1"));
+}
+
+void TForm1::ReadLayout(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
+                           " used. See the global variable RequireDerivedFormResource.");
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject())
+        layoutError(parseError.errorString());
+    const QJsonObject layout = document.object();
+    applyFormProperties(layout);
+    for (const QJsonValue component : layout.value(QStringLiteral("components")).toArray())
+        readComponent(component.toObject());
+    bindReferences();
+    applyTabOrder();
+    // Timers decide once, after the whole layout is read, whether they run.
+    for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
+        timer->timer().EndLoading();
+    if (m_onCreate)
+        runReported([this] { (this->*m_onCreate)(this); });
+}
+
+void TForm1::applyFormProperties(const QJsonObject& layout)
+{
+    if (layout.value(QStringLiteral("class")).toString() != QStringLiteral("TForm1"))
+        layoutError(QStringLiteral("the layout is not that of TForm1"));
+    const QJsonObject properties = layout.value(QStringLiteral("properties")).toObject();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QString& key = it.key();
+        if (key == QStringLiteral("Caption"))
+            setWindowTitle(it.value().toString());
+        else if (key == QStringLiteral("OnCreate"))
+            m_onCreate = handler(it.value());
+        else if (key != QStringLiteral("Left") && key != QStringLiteral("Top") && key != QStringLiteral("ClientWidth")
+                 && key != QStringLiteral("ClientHeight"))
+            layoutError(QStringLiteral("unknown property %1 of Form1").arg(key));
+    }
+    // The stored position is the frame's top left corner, used unchanged; the size is the client area's.
+    move(properties.value(QStringLiteral("Left")).toInt(), properties.value(QStringLiteral("Top")).toInt());
+    resize(properties.value(QStringLiteral("ClientWidth")).toInt(),
+           properties.value(QStringLiteral("ClientHeight")).toInt());
+}
+
+void TForm1::readComponent(const QJsonObject& component)
+{
+    const QString className = component.value(QStringLiteral("class")).toString();
+    const QString name = component.value(QStringLiteral("name")).toString();
+    if (className == QStringLiteral("TTimer")) {
+        auto* timer = new TimerComponent(this, isTerminating);
+        timer->timer().BeginLoading();
+        timer->setObjectName(name);
+        readTimer(timer, component);
+        return;
+    }
+    QWidget* control = nullptr;
+    if (className == QStringLiteral("TImage"))
+        control = new TImage(this);
+    else if (className == QStringLiteral("TButton"))
+        control = new TButton(this);
+    else if (className == QStringLiteral("TEdit"))
+        control = new TEdit(this);
+    else if (className == QStringLiteral("TLabel"))
+        control = new TLabel(this);
+    else
+        layoutError(QStringLiteral("unknown class %1 of %2").arg(className, name));
+    control->setObjectName(name);
+    readControl(control, component);
+}
+
+// Applies a control's stored values: place, size, caption or text, focus order and click handler.
+void TForm1::readControl(QWidget* control, const QJsonObject& component)
+{
+    QRect geometry;
+    for (auto it = component.begin(); it != component.end(); ++it) {
+        const QString& key = it.key();
+        const QJsonValue value = it.value();
+        if (key == QStringLiteral("class") || key == QStringLiteral("name"))
+            continue;
+        if (key == QStringLiteral("Left"))
+            geometry.moveLeft(value.toInt());
+        else if (key == QStringLiteral("Top"))
+            geometry.moveTop(value.toInt());
+        else if (key == QStringLiteral("Width"))
+            geometry.setWidth(value.toInt());
+        else if (key == QStringLiteral("Height"))
+            geometry.setHeight(value.toInt());
+        else if (auto* button = qobject_cast<QPushButton*>(control); button && key == QStringLiteral("Caption"))
+            button->setText(value.toString());
+        else if (auto* label = qobject_cast<QLabel*>(control); label && key == QStringLiteral("Caption"))
+            label->setText(value.toString());
+        else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && key == QStringLiteral("Text"))
+            edit->setText(value.toString());
+        else if (key == QStringLiteral("TabOrder"))
+            m_tabOrder.emplace_back(value.toInt(), control);
+        else if (button && key == QStringLiteral("OnClick"))
+            connect(button, &QPushButton::clicked, this,
+                    [this, button, clicked = handler(value)] { runReported([&] { (this->*clicked)(button); }); });
+        else
+            layoutError(QStringLiteral("unknown property %1 of %2").arg(key, control->objectName()));
+    }
+    control->setGeometry(geometry);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->adjustSize();
+}
+
+void TForm1::readTimer(TimerComponent* timer, const QJsonObject& component)
+{
+    timer->setTickRunner(runReported);
+    for (auto it = component.begin(); it != component.end(); ++it) {
+        const QString& key = it.key();
+        const QJsonValue value = it.value();
+        if (key == QStringLiteral("Enabled"))
+            timer->timer().SetEnabled(value.toBool());
+        else if (key == QStringLiteral("Interval"))
+            timer->timer().SetInterval(static_cast<std::uint32_t>(value.toInteger()));
+        else if (key == QStringLiteral("OnTimer"))
+            timer->timer().SetOnTimer([this, timer, ticked = handler(value)] { (this->*ticked)(timer); });
+        else if (key != QStringLiteral("class") && key != QStringLiteral("name") && key != QStringLiteral("Left")
+                 && key != QStringLiteral("Top"))
+            layoutError(QStringLiteral("unknown property %1 of %2").arg(key, timer->objectName()));
+    }
+}
+
+TForm1::Handler TForm1::handler(const QJsonValue& name) const
+{
+    const auto found = handlerTable().find(name.toString());
+    if (found == handlerTable().end())
+        layoutError(QStringLiteral("TForm1 has no handler %1").arg(name.toString()));
+    return found->second;
+}
+
+template<typename T>
+T* TForm1::reference(const char* name) const
+{
+    auto* component = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!component)
+        layoutError(QStringLiteral("the layout has no %1").arg(QString::fromLatin1(name)));
+    return component;
+}
+
+void TForm1::bindReferences()
+{
+    Button1 = reference<TButton>("Button1");
+    Button2 = reference<TButton>("Button2");
+    Button3 = reference<TButton>("Button3");
+    Button4 = reference<TButton>("Button4");
+    Edit1 = reference<TEdit>("Edit1");
+    Edit2 = reference<TEdit>("Edit2");
+    Image1 = reference<TImage>("Image1");
+    Label1 = reference<TLabel>("Label1");
+    Label2 = reference<TLabel>("Label2");
+    Timer1Component = reference<TimerComponent>("Timer1");
+    Timer2Component = reference<TimerComponent>("Timer2");
+    Timer3Component = reference<TimerComponent>("Timer3");
+}
+
+// The focus follows the stored order, not the screen; the first control gets the focus.
+void TForm1::applyTabOrder()
+{
+    std::sort(m_tabOrder.begin(), m_tabOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < m_tabOrder.size(); ++i)
+        setTabOrder(m_tabOrder[i - 1].second, m_tabOrder[i].second);
+    if (!m_tabOrder.empty())
+        m_tabOrder.front().second->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Application->Terminate();
+    event->accept();
+}
+
+void TForm1::Button1Click(QObject*) { unit1::Button1Click(m_unit, *this); }
+void TForm1::Button2Click(QObject*) { unit1::Button2Click(m_unit, *this); }
+void TForm1::Button3Click(QObject*) { unit1::Button3Click(m_unit, *this); }
+void TForm1::Button4Click(QObject*) { unit1::Button4Click(m_unit, *this); }
+void TForm1::FormCreate(QObject*) { unit1::FormCreate(m_unit, *this); }
+void TForm1::Timer1Timer(QObject*) { unit1::Timer1Timer(m_unit, *this); }
+void TForm1::Timer2Timer(QObject*) { unit1::Timer2Timer(m_unit, *this); }
+void TForm1::Timer3Timer(QObject*) { unit1::Timer3Timer(m_unit, *this); }

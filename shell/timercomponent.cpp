@@ -1,0 +1,29 @@
+#include "timercomponent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+TimerComponent::TimerComponent(QObject* owner, std::function<bool()> terminating)
+    : QObject(owner)
+    , m_timer(*this, std::move(terminating))
+{
+    m_qtimer.setTimerType(Qt::PreciseTimer);
+}
+
+void TimerComponent::setTickRunner(std::function<void(const std::function<void()>&)> runner)
+{
+    connect(&m_qtimer, &QTimer::timeout, this, [this, runner] { runner([this] { m_timer.Tick(); }); });
+}
+
+bool TimerComponent::start(std::uint32_t intervalMs)
+{
+    const auto interval = std::min<std::uint32_t>(intervalMs, INT_MAX);
+    m_qtimer.start(std::chrono::milliseconds(interval));
+    return m_qtimer.isActive();
+}
+
+void TimerComponent::stop()
+{
+    m_qtimer.stop();
+}

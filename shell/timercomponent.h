@@ -1,0 +1,28 @@
+#pragma once
+
+#include "timer.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// A timer component of the window: the timer's rules on top of a precise QTimer, whose ticks are
+// delivered by whichever event loop runs, the error dialog's included.
+class TimerComponent : public QObject, private TimerBackend {
+    Q_OBJECT
+
+public:
+    TimerComponent(QObject* owner, std::function<bool()> terminating);
+
+    TTimer& timer() { return m_timer; }
+    // Called on every tick, with the tick's work to run and report errors from.
+    void setTickRunner(std::function<void(const std::function<void()>&)> runner);
+
+private:
+    bool start(std::uint32_t intervalMs) override;
+    void stop() override;
+
+    QTimer m_qtimer;
+    TTimer m_timer;
+};
