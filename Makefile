@@ -1,8 +1,8 @@
 # Set-up and everyday commands. Every target installs what is missing first (Debian 12, as root).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-    xvfb xauth python3 python3-xlib fonts-dejavu-core
+APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+    clang libclang-rt-14-dev xvfb xauth python3 python3-xlib fonts-dejavu-core desktop-file-utils
 
 .PHONY: all deps configure build run test clean
 
