@@ -1,1 +1,245 @@
+#include "dialogs.h"
+#include "errors.h"
+#include "tapplication.h"
+#include "tform1.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace {
+
+// A window built from the program's own stored layout, shown and active.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->ReadLayout(QStringLiteral(":/TFORM1"));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override { Form1 = nullptr; }
+
+    QWidget* focus() const { return QApplication::focusWidget(); }
+
+    // The window as it is shown, in client coordinates.
+    QRgb shown(int x, int y) const { return form->grab().toImage().pixel(x, y) & 0xffffff; }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(WindowTest, TheWindowHasItsStoredPlaceSizeAndCaption)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(form->size(), QSize(922, 695));
+    EXPECT_EQ(form->pos(), QPoint(925, 125));
+    EXPECT_EQ(form->ClientRect(), (TRect{0, 0, 922, 695}));
+}
+
+struct ControlCase {
+    const char* name;
+    QRect geometry;
+    const char* text;
+};
+
+class ControlTest : public WindowTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlTest, HasItsStoredPlaceSizeAndCaption)
+{
+    const ControlCase& c = GetParam();
+    auto* control = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), form.get());
+    QString text;
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        text = button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        text = edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        text = label->text();
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    if (qobject_cast<QLabel*>(control))
+        EXPECT_EQ(control->pos(), c.geometry.topLeft()) << "a label sizes itself to its text";
+    else
+        EXPECT_EQ(control->geometry(), c.geometry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, ControlTest, ::testing::Values(
+    ControlCase{"Image1", {26, 16, 670, 632}, ""},
+    ControlCase{"Button1", {720, 32, 135, 50}, "Zmaž"},
+    ControlCase{"Button2", {720, 96, 132, 48}, "Základný obrázok"},
+    ControlCase{"Edit1", {736, 336, 123, 28}, "100"},
+    ControlCase{"Label1", {736, 288, 128, 40}, "Zvoľ veľkosť kruhu,\nale maximálne 210."},
+    ControlCase{"Button3", {739, 368, 111, 33}, "Snake"},
+    ControlCase{"Label2", {733, 157, 128, 40}, "Zvoľ veľkosť kruhu,\nale maximálne 210."},
+    ControlCase{"Edit2", {733, 207, 123, 28}, "100"},
+    ControlCase{"Button4", {729, 239, 130, 43}, "Veľkosť"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TimersAreOffWithTheirIntervals)
+{
+    EXPECT_FALSE(form->Timer1().Enabled());
+    EXPECT_FALSE(form->Timer2().Enabled());
+    EXPECT_FALSE(form->Timer3().Enabled());
+    EXPECT_EQ(form->Timer1().Interval(), 1000u);
+    EXPECT_EQ(form->Timer2().Interval(), 1000u);
+    EXPECT_EQ(form->Timer3().Interval(), 10u);
+}
+
+TEST_F(WindowTest, TabVisitsTheControlsInTheStoredOrderStartingAtClear)
+{
+    std::vector<QString> visited{focus()->objectName()};
+    for (int step = 0; step < 6; ++step) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        visited.push_back(focus()->objectName());
+    }
+    EXPECT_THAT(visited, ::testing::ElementsAre("Button1", "Button2", "Edit1", "Button3", "Edit2", "Button4",
+                                                "Button1"));
+}
+
+TEST_F(WindowTest, EnterActivatesOnlyTheFocusedButton)
+{
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(form->Timer1().running());
+
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(form->Timer1().running()) << "Enter in an entry and Escape trigger nothing";
+
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_Return);
+    EXPECT_FALSE(form->Timer1().running()) << "Enter on the focused button clears and stops";
+
+    form->Button2->setFocus();
+    QTest::keyClick(form->Button2, Qt::Key_Space);
+    EXPECT_TRUE(form->Timer1().running());
+}
+
+TEST_F(WindowTest, TheDrawingAreaShowsTheSurfaceOneToOne)
+{
+    EXPECT_EQ(shown(26, 16), 0xffffffu);
+    EXPECT_EQ(shown(695, 647), 0xffffffu);
+    EXPECT_NE(shown(25, 16), 0xffffffu) << "the window's own background lies around the area";
+    EXPECT_NE(shown(696, 647), 0xffffffu);
+
+    form->Timer1Timer(form->Timer1Component);
+    EXPECT_EQ(shown(26 + 450, 16 + 150), 0xb7978cu) << "the first circle's colour, RGB(183, 151, 140)";
+    EXPECT_EQ(shown(26 + 0, 16 + 300), 0xff0000u);
+    EXPECT_EQ(shown(26 + 300, 16 + 300), 0x0000ffu);
+    EXPECT_EQ(shown(26 + 450, 16 + 450), 0xffff00u);
+}
+
+TEST_F(WindowTest, ButtonsReachTheirHandlers)
+{
+    form->Edit1->setText(QStringLiteral("150"));
+    form->Edit2->setText(QStringLiteral("70"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_EQ(form->variables().M, 70);
+    EXPECT_TRUE(form->Timer2().running());
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(form->variables().N, 150);
+    EXPECT_TRUE(form->Timer3().running());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_FALSE(form->Timer3().running());
+}
+
+TEST_F(WindowTest, TheBallMovesOnTicksOfItsTimer)
+{
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->variables().X >= 390 + 3 * 15; }, 5000));
+}
+
+TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
+{
+    form->Edit2->setText(QStringLiteral("<b>9</b>"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    answerNextDialog(Qt::Key_Return, [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), Application->Title());
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        EXPECT_EQ(box.text(), QStringLiteral("\"<b>9</b>\" is an invalid integer.\n\n"
+                                             "Press OK to ignore and risk data corruption.\n"
+                                             "Press Cancel to kill the program."));
+    });
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_TRUE(form->Timer1().running()) << "the mode from before the command goes on";
+    EXPECT_FALSE(form->Timer2().running());
+    EXPECT_EQ(form->variables().M, 0);
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("<b>9</b>"));
+}
+
+TEST_F(WindowTest, TheBallKeepsMovingBehindTheDialog)
+{
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    form->Edit1->setText(QStringLiteral("abc"));
+    std::int32_t xWhenShown = 0;
+    bool movedBehind = false;
+    answerNextDialog(Qt::Key_Return, [&](QMessageBox&) {
+        xWhenShown = form->variables().X;
+        movedBehind = QTest::qWaitFor([&] { return form->variables().X != xWhenShown; }, 5000);
+    });
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_TRUE(movedBehind);
+    EXPECT_TRUE(form->Timer3().running());
+    EXPECT_EQ(form->variables().N, 100) << "the size from before the failed command";
+    const std::int32_t xAfter = form->variables().X;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->variables().X != xAfter; }, 5000)) << "and after OK";
+}
+
+// Layouts that the window must refuse, and what the refusal says.
+struct BadLayoutCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* message;
+};
+
+class BadLayoutTest : public ::testing::TestWithParam<BadLayoutCase> {};
+
+TEST_P(BadLayoutTest, IsAnError)
+{
+    const BadLayoutCase& c = GetParam();
+    QFile stored(QStringLiteral(":/TFORM1"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    QByteArray layout = stored.readAll();
+    ASSERT_TRUE(layout.contains(c.from));
+    layout.replace(c.from, c.to);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(layout);
+    file.close();
+
+    TForm1 form;
+    EXPECT_THAT([&] { form.ReadLayout(file.fileName()); },
+                ::testing::ThrowsMessage<EReadError>(::testing::StrEq(c.message)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BadLayoutTest, ::testing::Values(
+    BadLayoutCase{"UnknownHandler", "\"Button2Click\"", "\"Button9Click\"",
+                  "Error reading Form1: TForm1 has no handler Button9Click"},
+    BadLayoutCase{"UnknownClass", "\"TEdit\", \"name\": \"Edit2\"", "\"TMemo\", \"name\": \"Edit2\"",
+                  "Error reading Form1: unknown class TMemo of Edit2"},
+    BadLayoutCase{"UnknownProperty", "\"Text\": \"100\", \"TabOrder\": 4", "\"Txt\": \"100\", \"TabOrder\": 4",
+                  "Error reading Form1: unknown property Txt of Edit2"},
+    BadLayoutCase{"MissingComponent", "\"name\": \"Timer3\"", "\"name\": \"Timer4\"",
+                  "Error reading Form1: the layout has no Timer3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MissingLayoutTest, RaisesResourceNotFound)
+{
+    TForm1 form;
+    EXPECT_THAT([&] { form.ReadLayout(QStringLiteral(":/TFORM2")); },
+                ::testing::ThrowsMessage<EResNotFound>(::testing::StrEq(
+                    "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used."
+                    " See the global variable RequireDerivedFormResource.")));
+}
+
+} // namespace
