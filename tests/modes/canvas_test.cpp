@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,11 @@ std::string shapeName(Shape shape)
     return {};
 }
 
+void PrintTo(Shape shape, std::ostream* os)
+{
+    *os << shapeName(shape);
+}
+
 void draw(TCanvas& canvas, Shape shape, const Corners& c)
 {
     switch (shape) {
@@ -130,6 +136,12 @@ struct BoxCase {
     const char* name;
     Corners corners;
 };
+
+void PrintTo(const BoxCase& box, std::ostream* os)
+{
+    const Corners& c = box.corners;
+    *os << box.name << " (" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")";
+}
 
 class DrawingInABox : public ::testing::TestWithParam<std::tuple<Shape, BoxCase>> {
 protected:
@@ -339,6 +351,11 @@ struct EllipseSize {
     std::int32_t height;
 };
 
+void PrintTo(const EllipseSize& size, std::ostream* os)
+{
+    *os << size.width << "x" << size.height;
+}
+
 // One ellipse drawn with a margin of untouched pixels on every side, so every outline pixel has
 // neighbours on the surface.
 class EllipseShape : public ::testing::TestWithParam<EllipseSize> {
@@ -512,6 +529,11 @@ struct ClipCase {
     const char* name;
     Corners corners;
 };
+
+void PrintTo(const ClipCase& clip, std::ostream* os)
+{
+    PrintTo(BoxCase{clip.name, clip.corners}, os);
+}
 
 // A shape cut by the edges of a small surface against the same shape drawn whole on a larger one.
 class ClippedShape : public ::testing::TestWithParam<std::tuple<Shape, ClipCase>> {

@@ -4,7 +4,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <vector>
+
+// Found by argument-dependent lookup, so it sits in Box's own namespace.
+static void PrintTo(const Box& box, std::ostream* os)
+{
+    *os << "(" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << ")";
+}
 
 namespace {
 
