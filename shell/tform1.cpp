@@ -58,7 +58,9 @@ TForm1::TForm1()
 void TForm1::ReadLayout(const QString& resource)
 {
     QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) && !RequireDerivedFormResource)
+        return;   // a window without a stored layout keeps its defaults and has no components
+    if (!file.isOpen())
         throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
                            " used. See the global variable RequireDerivedFormResource.");
     QJsonParseError parseError;

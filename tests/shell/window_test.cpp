@@ -233,13 +233,30 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BadLayoutTest, ::testing::Values(
                   "Error reading Form1: the layout has no Timer3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MissingLayoutTest, RaisesResourceNotFound)
+// Sets RequireDerivedFormResource for one test.
+class MissingLayoutTest : public ::testing::Test {
+protected:
+    void require(bool required) { RequireDerivedFormResource = required; }
+    void TearDown() override { RequireDerivedFormResource = false; }
+};
+
+TEST_F(MissingLayoutTest, RaisesResourceNotFoundWhenALayoutIsRequired)
 {
+    require(true);
     TForm1 form;
     EXPECT_THAT([&] { form.ReadLayout(QStringLiteral(":/TFORM2")); },
                 ::testing::ThrowsMessage<EResNotFound>(::testing::StrEq(
                     "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used."
                     " See the global variable RequireDerivedFormResource.")));
+}
+
+TEST_F(MissingLayoutTest, LeavesAnEmptyWindowWhenNoneIsRequired)
+{
+    require(false);
+    TForm1 form;
+    form.ReadLayout(QStringLiteral(":/TFORM2"));
+    EXPECT_TRUE(form.children().isEmpty());
+    EXPECT_EQ(form.Image1, nullptr);
 }
 
 } // namespace
