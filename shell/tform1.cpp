@@ -69,7 +69,7 @@ void TForm1::ReadLayout(const QString& resource)
         layoutError(parseError.errorString());
     const QJsonObject layout = document.object();
     applyFormProperties(layout);
-    for (const QJsonValue component : layout.value(QStringLiteral("components")).toArray())
+    for (const QJsonValue component : layout.value(u"components").toArray())
         readComponent(component.toObject());
     bindReferences();
     applyTabOrder();
@@ -82,44 +82,42 @@ void TForm1::ReadLayout(const QString& resource)
 
 void TForm1::applyFormProperties(const QJsonObject& layout)
 {
-    if (layout.value(QStringLiteral("class")).toString() != QStringLiteral("TForm1"))
+    if (layout.value(u"class").toString() != u"TForm1")
         layoutError(QStringLiteral("the layout is not that of TForm1"));
-    const QJsonObject properties = layout.value(QStringLiteral("properties")).toObject();
+    const QJsonObject properties = layout.value(u"properties").toObject();
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         const QString& key = it.key();
-        if (key == QStringLiteral("Caption"))
+        if (key == u"Caption")
             setWindowTitle(it.value().toString());
-        else if (key == QStringLiteral("OnCreate"))
+        else if (key == u"OnCreate")
             m_onCreate = handler(it.value());
-        else if (key != QStringLiteral("Left") && key != QStringLiteral("Top") && key != QStringLiteral("ClientWidth")
-                 && key != QStringLiteral("ClientHeight"))
+        else if (key != u"Left" && key != u"Top" && key != u"ClientWidth" && key != u"ClientHeight")
             layoutError(QStringLiteral("unknown property %1 of Form1").arg(key));
     }
     // The stored position is the frame's top left corner, used unchanged; the size is the client area's.
-    move(properties.value(QStringLiteral("Left")).toInt(), properties.value(QStringLiteral("Top")).toInt());
-    resize(properties.value(QStringLiteral("ClientWidth")).toInt(),
-           properties.value(QStringLiteral("ClientHeight")).toInt());
+    move(properties.value(u"Left").toInt(), properties.value(u"Top").toInt());
+    resize(properties.value(u"ClientWidth").toInt(), properties.value(u"ClientHeight").toInt());
 }
 
 void TForm1::readComponent(const QJsonObject& component)
 {
-    const QString className = component.value(QStringLiteral("class")).toString();
-    const QString name = component.value(QStringLiteral("name")).toString();
-    if (className == QStringLiteral("TTimer")) {
+    const QString className = component.value(u"class").toString();
+    const QString name = component.value(u"name").toString();
+    if (className == u"TTimer") {
         auto* timer = new TimerComponent(this, isTerminating);
-        timer->timer().BeginLoading();
         timer->setObjectName(name);
+        timer->timer().BeginLoading();
         readTimer(timer, component);
         return;
     }
     QWidget* control = nullptr;
-    if (className == QStringLiteral("TImage"))
+    if (className == u"TImage")
         control = new TImage(this);
-    else if (className == QStringLiteral("TButton"))
+    else if (className == u"TButton")
         control = new TButton(this);
-    else if (className == QStringLiteral("TEdit"))
+    else if (className == u"TEdit")
         control = new TEdit(this);
-    else if (className == QStringLiteral("TLabel"))
+    else if (className == u"TLabel")
         control = new TLabel(this);
     else
         layoutError(QStringLiteral("unknown class %1 of %2").arg(className, name));
@@ -127,40 +125,52 @@ void TForm1::readComponent(const QJsonObject& component)
     readControl(control, component);
 }
 
-// Applies a control's stored values: place, size, caption or text, focus order and click handler.
+// Applies a control's stored values: place, size, focus order, and what its class has of its own.
 void TForm1::readControl(QWidget* control, const QJsonObject& component)
 {
     QRect geometry;
     for (auto it = component.begin(); it != component.end(); ++it) {
         const QString& key = it.key();
         const QJsonValue value = it.value();
-        if (key == QStringLiteral("class") || key == QStringLiteral("name"))
+        if (key == u"class" || key == u"name")
             continue;
-        if (key == QStringLiteral("Left"))
+        if (key == u"Left")
             geometry.moveLeft(value.toInt());
-        else if (key == QStringLiteral("Top"))
+        else if (key == u"Top")
             geometry.moveTop(value.toInt());
-        else if (key == QStringLiteral("Width"))
+        else if (key == u"Width")
             geometry.setWidth(value.toInt());
-        else if (key == QStringLiteral("Height"))
+        else if (key == u"Height")
             geometry.setHeight(value.toInt());
-        else if (auto* button = qobject_cast<QPushButton*>(control); button && key == QStringLiteral("Caption"))
-            button->setText(value.toString());
-        else if (auto* label = qobject_cast<QLabel*>(control); label && key == QStringLiteral("Caption"))
-            label->setText(value.toString());
-        else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && key == QStringLiteral("Text"))
-            edit->setText(value.toString());
-        else if (key == QStringLiteral("TabOrder"))
+        else if (key == u"TabOrder")
             m_tabOrder.emplace_back(value.toInt(), control);
-        else if (button && key == QStringLiteral("OnClick"))
-            connect(button, &QPushButton::clicked, this,
-                    [this, button, clicked = handler(value)] { runReported([&] { (this->*clicked)(button); }); });
-        else
+        else if (!readOwnProperty(control, key, value))
             layoutError(QStringLiteral("unknown property %1 of %2").arg(key, control->objectName()));
     }
     control->setGeometry(geometry);
-    if (auto* label = qobject_cast<QLabel*>(control))
+    if (auto* label = qobject_cast<TLabel*>(control))
         label->adjustSize();
+}
+
+// A button's caption and click handler, a label's caption, an entry's text; false for anything else.
+bool TForm1::readOwnProperty(QWidget* control, const QString& key, const QJsonValue& value)
+{
+    if (auto* button = qobject_cast<TButton*>(control)) {
+        if (key == u"Caption")
+            button->setText(value.toString());
+        else if (key == u"OnClick")
+            connect(button, &QPushButton::clicked, this,
+                    [this, button, clicked = handler(value)] { runReported([&] { (this->*clicked)(button); }); });
+        else
+            return false;
+    } else if (auto* label = qobject_cast<TLabel*>(control); label && key == u"Caption") {
+        label->setText(value.toString());
+    } else if (auto* edit = qobject_cast<TEdit*>(control); edit && key == u"Text") {
+        edit->setText(value.toString());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TForm1::readTimer(TimerComponent* timer, const QJsonObject& component)
@@ -169,14 +179,14 @@ void TForm1::readTimer(TimerComponent* timer, const QJsonObject& component)
     for (auto it = component.begin(); it != component.end(); ++it) {
         const QString& key = it.key();
         const QJsonValue value = it.value();
-        if (key == QStringLiteral("Enabled"))
+        if (key == u"Enabled")
             timer->timer().SetEnabled(value.toBool());
-        else if (key == QStringLiteral("Interval"))
+        else if (key == u"Interval")
             timer->timer().SetInterval(static_cast<std::uint32_t>(value.toInteger()));
-        else if (key == QStringLiteral("OnTimer"))
+        else if (key == u"OnTimer")
             timer->timer().SetOnTimer([this, timer, ticked = handler(value)] { (this->*ticked)(timer); });
-        else if (key != QStringLiteral("class") && key != QStringLiteral("name") && key != QStringLiteral("Left")
-                 && key != QStringLiteral("Top"))
+        // A timer's stored place only shows at design time.
+        else if (key != u"class" && key != u"name" && key != u"Left" && key != u"Top")
             layoutError(QStringLiteral("unknown property %1 of %2").arg(key, timer->objectName()));
     }
 }

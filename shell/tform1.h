@@ -66,6 +66,7 @@ private:
     void applyFormProperties(const QJsonObject& layout);
     void readComponent(const QJsonObject& component);
     void readControl(QWidget* control, const QJsonObject& component);
+    bool readOwnProperty(QWidget* control, const QString& key, const QJsonValue& value);
     void readTimer(TimerComponent* timer, const QJsonObject& component);
     Handler handler(const QJsonValue& name) const;
     template<typename T>
