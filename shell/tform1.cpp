@@ -222,6 +222,9 @@ void TForm1::bindReferences()
     Timer1Component = reference<TimerComponent>("Timer1");
     Timer2Component = reference<TimerComponent>("Timer2");
     Timer3Component = reference<TimerComponent>("Timer3");
+    // Both labels read the same, so each entry is named after its label and the button that reads it.
+    Edit1->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label1->text().simplified(), Button3->text()));
+    Edit2->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label2->text().simplified(), Button4->text()));
 }
 
 // The focus follows the stored order, not the screen; the first control gets the focus.

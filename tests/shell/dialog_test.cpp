@@ -50,6 +50,19 @@ TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
     askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
 }
 
+TEST(DialogTest, WrapsALongWordInsteadOfCuttingItOrOutgrowingTheScreen)
+{
+    const QString word = QStringLiteral("a1b2c3d4e5").repeated(100);
+    const QString text = QStringLiteral("\"%1\" is an invalid integer.\n\nPress OK to ignore.").arg(word);
+    answerNextDialog(Qt::Key_Return, [&](QMessageBox& box) {
+        EXPECT_EQ(QString(box.text()).remove(u'\n'), QString(text).remove(u'\n')) << "every character is shown";
+        EXPECT_GT(box.text().count(u'\n'), 5) << "the word is broken over lines";
+        EXPECT_TRUE(box.text().endsWith(QStringLiteral("\n\nPress OK to ignore."))) << "short lines stay as they are";
+        EXPECT_LT(box.width(), 800);
+    });
+    askToIgnore(QStringLiteral("kruhy"), text);
+}
+
 TEST(DialogTest, TheCloseBoxCountsAsCancel)
 {
     auto* poll = new QTimer;

@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -83,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(Layout, ControlTest, ::testing::Values(
     ControlCase{"Edit2", {733, 207, 123, 28}, "100"},
     ControlCase{"Button4", {729, 239, 130, 43}, "Veľkosť"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, EveryControlHasADistinctAccessibleName)
+{
+    std::set<QString> names;
+    for (QWidget* control : std::initializer_list<QWidget*>{form->Button1, form->Button2, form->Button3,
+                                                            form->Button4, form->Edit1, form->Edit2}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        names.insert(accessible->text(QAccessible::Name));
+    }
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre(
+                           "Zmaž", "Základný obrázok", "Snake", "Veľkosť",
+                           "Zvoľ veľkosť kruhu, ale maximálne 210. (Snake)",
+                           "Zvoľ veľkosť kruhu, ale maximálne 210. (Veľkosť)"));
+}
 
 TEST_F(WindowTest, TimersAreOffWithTheirIntervals)
 {
