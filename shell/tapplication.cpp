@@ -43,7 +43,11 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
 
 void TApplication::Initialize()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // One icon of six sizes; the window system picks the size it needs.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 void TApplication::CreateForm(TForm1*& reference)

@@ -3,7 +3,7 @@
 import os
 import unittest
 
-from xharness import BUILD, PROGRAM, XServer, wait_for
+from xharness import BUILD, XServer, wait_for
 
 WITHOUT_LAYOUT = os.path.join(BUILD, "tests", "shell", "kruhy-without-layout")
 
@@ -24,26 +24,33 @@ class ExitStatusTest(unittest.TestCase):
         app = self.x.start()
         form = self.x.window("Form1")
         self.x.click_in(form, 794, 384)           # "Snake"
+        # The click is input, which may reach the program after the close message: see the ball first.
+        wait_for(lambda: self.x.grab(form, 26, 16, 670, 632).bounds(0xFFFF00), what="the ball")
         self.x.close(form)
         self.assertEqual(self.run_until_exit(app), 0)
 
-    def test_cancel_in_the_error_dialog_exits_with_0(self):
-        for key in ("Escape", "c"):
-            with self.subTest(key=key):
+    def test_cancel_in_the_error_dialog_exits_with_0_while_the_ball_runs(self):
+        for way in ("Escape", "Cancel", "close box"):
+            with self.subTest(way=way):
                 app = self.x.start()
                 form = self.x.window("Form1")
-                self.x.click_in(form, 797, 349)   # into the entry above "Snake"
+                self.x.click_in(form, 794, 384)           # "Snake": the ball runs behind the dialog
+                self.x.click_in(form, 797, 349)           # into the entry above "Snake"
+                self.x.focus(form)
                 self.x.key("End")
                 self.x.type("x")
                 self.x.click_in(form, 794, 384)
                 dialog = self.x.window("kruhy")
                 self.x.focus(dialog)
-                if key == "c":
+                if way == "Cancel":
                     self.x.key("Tab")             # from OK, the default, to Cancel
                     self.x.key("space")
+                elif way == "close box":
+                    self.x.close(dialog)
                 else:
                     self.x.key("Escape")
                 self.assertEqual(self.run_until_exit(app), 0)
+                self.x.wait_gone("Form1")
 
     def test_a_missing_layout_is_reported_and_exits_with_217_after_ok_and_0_after_cancel(self):
         for key, status in (("Return", 217), ("Escape", 0)):

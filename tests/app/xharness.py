@@ -5,11 +5,13 @@ pictures are read back from the server pixel by pixel.
 """
 
 import os
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
-from Xlib import X, XK, Xatom, display, protocol
+from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
 BUILD = os.environ.get("KRUHY_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
@@ -17,6 +19,16 @@ PROGRAM = os.path.join(BUILD, "kruhy")
 
 # Generous, since a loaded two-core machine may be slow; every wait ends as soon as its state holds.
 TIMEOUT = 20.0
+
+# A preloaded library that slows the program's clock, so that a 10 ms timer can be watched tick by tick.
+SLOW_CLOCK_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+
+
+def slow_clock(factor):
+    """Environment for start() that makes the program's clocks run `factor` times slower than real time."""
+    return {"LD_PRELOAD": SLOW_CLOCK_LIBRARY, "FAKETIME": f"+0 x{1 / factor:g}",
+            # A sanitizer build wants its runtime loaded first; the preloaded clock does no harm to it.
+            "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
 
 
 def wait_for(predicate, timeout=TIMEOUT, interval=0.01, what="a state"):
@@ -64,9 +76,11 @@ class XServer:
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
-    def start(self, program=PROGRAM, *args):
-        """Starts a program on this server; returns its Popen."""
-        return subprocess.Popen([program, *args], env=self.environment(),
+    def start(self, program=PROGRAM, *args, env=None):
+        """Starts a program on this server, with `env` added to its environment; returns its Popen."""
+        environment = self.environment()
+        environment.update(env or {})
+        return subprocess.Popen([program, *args], env=environment,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # Windows
@@ -92,6 +106,10 @@ class XServer:
             return next((w for w, n in self.windows() if n == name), None)
         return wait_for(find, timeout, what=f"window {name!r}")
 
+    def wait_gone(self, name, timeout=TIMEOUT):
+        """Waits until no mapped top-level window is called `name`."""
+        wait_for(lambda: all(n != name for _, n in self.windows()), timeout, what=f"window {name!r} to go")
+
     def geometry(self, window):
         """(x, y, width, height) of a window's client area on the screen."""
         g = window.get_geometry()
@@ -107,18 +125,42 @@ class XServer:
         window.send_event(event)
         self.display.flush()
 
+    def resize(self, window, width, height):
+        """Resizes a window as a window manager would, and waits until the server has done it."""
+        window.configure(width=width, height=height)
+        self.display.sync()
+        wait_for(lambda: self.geometry(window)[2:] == (width, height), what=f"a {width}x{height} window")
+
     def focus(self, window):
+        """Gives the window the keyboard focus, as a window manager does when it activates the window."""
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
         self.display.sync()
 
+    def icons(self, window):
+        """The window's icon images (_NET_WM_ICON) as Pictures, in the order the window lists them."""
+        prop = window.get_full_property(self.display.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        values = list(prop.value) if prop else []
+        pictures = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            pixels = values[2:2 + width * height]
+            # Each pixel is 0xAARRGGBB; as little-endian bytes that is the Picture's blue, green, red, pad.
+            pictures.append(Picture(width, height, b"".join(p.to_bytes(4, "little") for p in pixels)))
+            values = values[2 + width * height:]
+        return pictures
+
     # Input
 
-    def key(self, name, modifiers=()):
-        """Presses and releases a key given by its keysym name ("Return", "Tab", "a"), with modifiers."""
-        codes = [self.display.keysym_to_keycode(XK.string_to_keysym(m)) for m in modifiers]
+    def keycode(self, name):
         code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:
             raise ValueError(f"no key for {name!r}")
+        return code
+
+    def key(self, name, modifiers=()):
+        """Presses and releases a key given by its keysym name ("Return", "Tab", "a"), with modifiers."""
+        codes = [self.keycode(m) for m in modifiers]
+        code = self.keycode(name)
         for c in codes:
             xtest.fake_input(self.display, X.KeyPress, c)
         xtest.fake_input(self.display, X.KeyPress, code)
@@ -135,10 +177,14 @@ class XServer:
             shifted = ch.isupper() or ch in "$<>+"
             self.key(name, ("Shift_L",) if shifted else ())
 
-    def click(self, x, y, button=1):
-        """Moves the pointer to the screen point and clicks."""
+    def move_pointer(self, x, y):
+        """Moves the pointer to a point of the screen."""
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
         self.display.sync()
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to the screen point and clicks."""
+        self.move_pointer(x, y)
         xtest.fake_input(self.display, X.ButtonPress, button)
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
@@ -150,11 +196,30 @@ class XServer:
 
     # Pictures
 
-    def grab(self, window):
-        """The window's client area as a Picture."""
+    def grab(self, window, x=0, y=0, width=None, height=None):
+        """The window's client area, or the part of it from (x, y) of the given size, as a Picture.
+
+        Where another window covers this one, the picture shows what is on the screen there."""
         g = window.get_geometry()
-        image = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF)
-        return Picture(g.width, g.height, image.data)
+        width = g.width - x if width is None else width
+        height = g.height - y if height is None else height
+        image = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Picture(width, height, image.data)
+
+    def grab_screen(self, x, y, width, height):
+        """What the screen shows in a rectangle, whichever windows it holds."""
+        return self.grab(self.display.screen().root, x, y, width, height)
+
+    def steady_grab(self, window, *region, timeout=TIMEOUT):
+        """Grabs until two grabs in a row are the same, and returns that picture: no paint was half done."""
+        previous = self.grab(window, *region)
+
+        def settled():
+            nonlocal previous
+            current = self.grab(window, *region)
+            same, previous = current == previous, current
+            return current if same else None
+        return wait_for(settled, timeout, what="a picture that holds still")
 
 
 class Picture:
@@ -162,6 +227,11 @@ class Picture:
 
     def __init__(self, width, height, data):
         self.width, self.height, self.data = width, height, data
+
+    def __eq__(self, other):
+        """Same size and the same colours; the pad bytes do not count."""
+        return (isinstance(other, Picture) and (self.width, self.height) == (other.width, other.height)
+                and all(self.data[i::4] == other.data[i::4] for i in range(3)))
 
     def rgb(self, x, y):
         """The pixel as 0xRRGGBB."""
@@ -174,16 +244,43 @@ class Picture:
                 for y in range(height)]
         return Picture(width, height, b"".join(rows))
 
+    def colours(self):
+        """The set of colours in the picture, each 0xRRGGBB."""
+        triples = zip(self.data[2::4], self.data[1::4], self.data[0::4])
+        return {r << 16 | g << 8 | b for r, g, b in set(triples)}
+
+    def all(self, colour):
+        """Whether every pixel has this colour (0xRRGGBB)."""
+        n = self.width * self.height
+        return all(self.data[i::4] == bytes((colour >> 8 * i & 0xFF,)) * n for i in range(3))
+
+    def bounds(self, colour):
+        """The smallest (left, top, right, bottom) holding every pixel of this colour, edges included;
+        None when there is none."""
+        pattern = bytes((colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF))
+        row_bytes = self.width * 4
+        found = None
+        for y in range(self.height):
+            row = self.data[y * row_bytes:(y + 1) * row_bytes]
+            first = _aligned(row, pattern, row.find)
+            if first is None:
+                continue
+            last = _aligned(row, pattern, row.rfind)
+            left, right = first // 4, last // 4
+            if found is None:
+                found = [left, y, right, y]
+            else:
+                found = [min(found[0], left), found[1], max(found[2], right), y]
+        return tuple(found) if found else None
+
     def save_png(self, path):
-        """Writes the picture as an 8-bit RGB PNG."""
-        import struct
-        import zlib
+        """Writes the picture as an 8-bit RGB PNG; the same picture always gives the same file."""
         raw = bytearray()
         for y in range(self.height):
-            raw.append(0)
             row = self.data[y * self.width * 4:(y + 1) * self.width * 4]
-            for i in range(0, len(row), 4):
-                raw += bytes((row[i + 2], row[i + 1], row[i]))
+            rgb = bytearray(self.width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+            raw += b"\0" + rgb
 
         def chunk(kind, payload):
             return (struct.pack(">I", len(payload)) + kind + payload
@@ -193,3 +290,72 @@ class Picture:
         with open(path, "wb") as out:
             out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                       + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+    @classmethod
+    def load_png(cls, path):
+        """Reads an 8-bit RGB or RGBA PNG without interlacing; returns (picture, has_alpha).
+        The picture keeps the alpha channel in its pad bytes."""
+        with open(path, "rb") as file:
+            data = file.read()
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise ValueError(f"{path} is not a PNG file")
+        pos, chunks, idat = 8, {}, b""
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            payload = data[pos + 8:pos + 8 + length]
+            if kind == b"IDAT":
+                idat += payload
+            chunks.setdefault(kind, payload)
+            pos += 12 + length
+        width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+        if depth != 8 or colour_type not in (2, 6) or interlace:
+            raise ValueError(f"{path}: only 8-bit RGB or RGBA PNG without interlacing is read")
+        channels = 4 if colour_type == 6 else 3
+        rows = _unfilter(zlib.decompress(idat), width * channels, height, channels)
+        pixels = bytearray(width * height * 4)
+        pixels[2::4], pixels[1::4], pixels[0::4] = rows[0::channels], rows[1::channels], rows[2::channels]
+        pixels[3::4] = rows[3::4] if channels == 4 else b"\xff" * (width * height)
+        return cls(width, height, bytes(pixels)), channels == 4
+
+
+def _aligned(row, pattern, find):
+    """The byte offset of a whole pixel matching `pattern` that find (row.find or row.rfind) reaches first."""
+    forward = find == row.find
+    start, end = 0, len(row)
+    while True:
+        i = find(pattern, start, end)
+        if i < 0:
+            return None
+        if i % 4 == 0:
+            return i
+        if forward:
+            start = i + 1
+        else:
+            end = i + len(pattern) - 1
+
+
+def _unfilter(raw, stride, height, bpp):
+    """PNG's per-row filters undone: the rows' bytes, one after another."""
+    out = bytearray()
+    previous = bytearray(stride)
+    pos = 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        out += line
+        previous = line
+    return bytes(out)
