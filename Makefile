@@ -2,9 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    clang libclang-rt-14-dev xvfb xauth python3 python3-xlib fonts-dejavu-core desktop-file-utils
+    clang libclang-rt-14-dev xvfb xauth python3 python3-xlib fonts-dejavu-core desktop-file-utils libfaketime
 
-.PHONY: all deps configure build run test clean
+# A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+# targets' own build with clang's libFuzzer.
+SANITIZED_BUILD ?= build-sanitized
+FUZZ_BUILD ?= build-fuzz
+# Seconds per fuzz target for `make fuzz`, and for the short runs within `make test`.
+FUZZ_SECONDS ?= 600
+FUZZ_TEST_SECONDS ?= 20
+
+.PHONY: all deps configure build run test test-sanitized fuzz clean
 
 all: build
 
@@ -32,8 +40,65 @@ run: build
 	fi
 	$(BUILD)/kruhy
 
+# The sanitized suite and the short fuzz runs first, so that the output ends with the summary of the
+# normal suite.
 test: build
+	@$(MAKE) --no-print-directory test-sanitized
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Assertions on and -O1, the usual level for the sanitizers, at which the soak runs several times faster
+# than unoptimised. Every process's report also goes to a file, since the window tests
+# discard the program's error output; any report fails the run. The only leak suppressed is one of the
+# D-Bus library that Qt loads (tests/lsan.supp); leak detection stays on for everything else. The
+# window soak runs for 20 s here, not 120, and does not bound memory, which the sanitizer holds back.
+SANITIZER_REPORTS = $(abspath $(SANITIZED_BUILD))/sanitizer-reports
+test-sanitized: deps
+	@test -f $(SANITIZED_BUILD)/build.ninja || cmake -S . -B $(SANITIZED_BUILD) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DKRUHY_SANITIZE=ON -DKRUHY_BENCHMARKS=OFF
+	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	@cd $(SANITIZED_BUILD) && status=0; \
+	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1 \
+	KRUHY_SOAK_SECONDS=20 ctest --output-on-failure -j $(JOBS) || status=$$?; \
+	for report in $(SANITIZER_REPORTS)/*; do \
+	    [ -f "$$report" ] || continue; echo "== $$report"; cat "$$report"; status=1; \
+	done; \
+	exit $$status
+
+# Each fuzz target for FUZZ_SECONDS seconds, side by side. A finding fails the run; the input is kept
+# in $(FUZZ_BUILD)/<target>/findings, and what the fuzzer has learnt in $(FUZZ_BUILD)/<target>/corpus.
+fuzz: deps
+	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
+
+.PHONY: install screenshots
+
+# CMake's install of the program, its desktop entry and its icons: to the configured prefix
+# (/usr/local unless set), or to PREFIX=...; DESTDIR=... stages the tree under that folder.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The README's pictures, taken from the real program on a private X server.
+screenshots: build
+	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
+
+.PHONY: bench perf
+
+# Timings of the drawing calls and the timer handlers' bodies, each also as a ratio to a plain fill of
+# the whole raster measured in the same run; the last lines state the targets (docs/PERFORMANCE.md).
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kruhy_bench
+	$(BUILD)/bench/kruhy_bench
+
+# The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
+# resident memory over 10 s (docs/PERFORMANCE.md).
+perf: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kruhy
+	/usr/bin/python3 tools/perf_window.py $(BUILD)
