@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 // A push button that Enter activates while it has the focus, as Space does; the window has no
 // default button, so Enter anywhere else activates nothing.
 class TButton : public QPushButton {
@@ -24,12 +26,17 @@ protected:
     }
 };
 
-// A plain one-line entry: any text, no limit, no filter.
+// A plain one-line entry: any text, no filter, and no limit on its length beyond what memory allows
+// (a line entry otherwise stops at 32767 characters).
 class TEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit TEdit(QWidget* parent)
+        : QLineEdit(parent)
+    {
+        setMaxLength(std::numeric_limits<int>::max());
+    }
 };
 
 // A static text that sizes itself to its text and takes no focus.

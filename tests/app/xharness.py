@@ -170,12 +170,23 @@ class XServer:
         self.display.sync()
 
     def type(self, text):
-        """Types ASCII text key by key."""
+        """Types ASCII text key by key, with Shift exactly where the server's keymap puts a character
+        in a key's second column."""
         for ch in text:
             name = {" ": "space", "-": "minus", "+": "plus", ".": "period", "$": "dollar",
                     "<": "less", ">": "greater", "/": "slash"}.get(ch, ch)
-            shifted = ch.isupper() or ch in "$<>+"
-            self.key(name, ("Shift_L",) if shifted else ())
+            keysym = XK.string_to_keysym(name)
+            code, column = next(iter(self.display.keysym_to_keycodes(keysym)), (0, 0))
+            if not code:
+                raise ValueError(f"no key for {ch!r}")
+            shift = self.display.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+            if column % 2:
+                xtest.fake_input(self.display, X.KeyPress, shift)
+            xtest.fake_input(self.display, X.KeyPress, code)
+            xtest.fake_input(self.display, X.KeyRelease, code)
+            if column % 2:
+                xtest.fake_input(self.display, X.KeyRelease, shift)
+            self.display.sync()
 
     def move_pointer(self, x, y):
         """Moves the pointer to a point of the screen."""

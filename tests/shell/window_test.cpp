@@ -169,6 +169,14 @@ TEST_F(WindowTest, ButtonsReachTheirHandlers)
     EXPECT_FALSE(form->Timer3().running());
 }
 
+TEST_F(WindowTest, EntriesTakeTextsOfAnyLength)
+{
+    const QString text(100000, u'7');
+    form->Edit1->setFocus();
+    form->Edit1->insert(text);
+    EXPECT_EQ(form->Edit1->text().size(), text.size() + 3);
+}
+
 TEST_F(WindowTest, TheBallMovesOnTicksOfItsTimer)
 {
     QTest::mouseClick(form->Button3, Qt::LeftButton);
