@@ -5,8 +5,71 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
+
+// Sets count > 0 pixels from out on. Runs of four or more are stored as groups of four pixels, which
+// compilers store as whole 16-byte vectors. The groups at either end are unaligned and overlap the others;
+// those between go in pairs from a 32-byte boundary on, so that no store straddles two cache lines (a row
+// of the surface is 2680 bytes, so rows start anywhere within a vector) and each pair fills one half of a
+// line, which a core can commit at once. No run ends in a pixel-by-pixel loop.
+inline void fillPixels(std::uint32_t* out, std::int64_t count, std::uint32_t rgb)
+{
+    const auto four = [rgb](std::uint32_t* at) { at[0] = rgb; at[1] = rgb; at[2] = rgb; at[3] = rgb; };
+    if (count < 4) {
+        // Pixels 0, count / 2 and count - 1 are all of a run of one to three.
+        out[0] = rgb;
+        out[count / 2] = rgb;
+        out[count - 1] = rgb;
+        return;
+    }
+    std::uint32_t* const end = out + count;
+    four(out);
+    if (count > 8) {
+        four(out + 4);
+        const auto misalignment = reinterpret_cast<std::uintptr_t>(out) / sizeof(std::uint32_t) % 8;
+        for (std::uint32_t* at = out + 8 - misalignment; end - at > 8; at += 8) {
+            four(at);
+            four(at + 4);
+        }
+        four(end - 8);
+    }
+    four(end - 4);
+}
+
+// Sets the pixels left to right - 1 of a row of width pixels that lie on it; the rest is clipped away.
+inline void fillRun(std::uint32_t* row, std::int64_t width, std::int64_t left, std::int64_t right, std::uint32_t rgb)
+{
+    left = std::max<std::int64_t>(left, 0);
+    right = std::min(right, width);
+    if (left < right)
+        fillPixels(row + left, right - left, rgb);
+}
+
+// Sets the pixels of one row of an ellipse that lie on a row of width pixels: the outline's pixels with the
+// pen, the inside with the brush. Most rows are a pen pixel or a few, a long brush run and again a few pen
+// pixels. When such a row lies wholly on the surface, each end takes one group of four pen pixels, which
+// may reach into the brush run, and the brush run is stored over them: two stores instead of two short runs.
+inline void fillEllipseRow(std::uint32_t* line, std::int64_t width, const EllipseRow& row, std::uint32_t pen,
+                           std::uint32_t brush)
+{
+    const Span& span = row.span;
+    const Span& inner = row.inner;
+    const bool onSurface = span.left >= 0 && span.right <= width;
+    const bool shortEnds = inner.left - span.left <= 4 && span.right - inner.right <= 4;
+    if (onSurface && shortEnds && !inner.isEmpty() && span.right - span.left >= 4) {
+        std::uint32_t* const first = line + span.left;
+        std::uint32_t* const last = line + span.right - 4;
+        first[0] = pen; first[1] = pen; first[2] = pen; first[3] = pen;
+        last[0] = pen; last[1] = pen; last[2] = pen; last[3] = pen;
+        fillPixels(line + inner.left, inner.right - inner.left, brush);
+        return;
+    }
+    fillRun(line, width, span.left, inner.left, pen);
+    fillRun(line, width, inner.left, inner.right, brush);
+    fillRun(line, width, inner.right, span.right, pen);
+}
 
 // The part of a box that lies on a surface, as a rectangle; TRect{} when nothing is visible.
 TRect visibleRect(const Box& visible)
@@ -61,11 +124,10 @@ void TCanvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const std::uint32_t pen = toRgb32(Pen.Color);
     const std::uint32_t brush = toRgb32(Brush.Color);
     // Only the visible rows are visited, so the cost does not follow the size of the box.
-    for (std::int64_t y = visible.top; y < visible.bottom; ++y) {
-        const EllipseRow row = ellipseRow(box, y);
-        fillRow(y, row.span.left, row.inner.left, pen);
-        fillRow(y, row.inner.left, row.inner.right, brush);
-        fillRow(y, row.inner.right, row.span.right, pen);
+    if (!visible.isEmpty()) {
+        EllipseRows rows(box, m_ellipseRows);
+        for (std::int64_t y = visible.top; y < visible.bottom; ++y)
+            fillEllipseRow(m_pixels.data() + y * m_width, m_width, rows.at(y), pen, brush);
     }
     changed(visibleRect(visible));
 }
@@ -80,14 +142,8 @@ TColor TCanvas::pixel(std::int32_t x, std::int32_t y) const
 // Sets the pixels of row y from left to right - 1 that lie on the surface; the rest is clipped away.
 void TCanvas::fillRow(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t rgb)
 {
-    if (y < 0 || y >= m_height)
-        return;
-    left = std::max<std::int64_t>(left, 0);
-    right = std::min<std::int64_t>(right, m_width);
-    if (left >= right)
-        return;
-    const auto row = m_pixels.begin() + static_cast<std::ptrdiff_t>(y * m_width);
-    std::fill(row + static_cast<std::ptrdiff_t>(left), row + static_cast<std::ptrdiff_t>(right), rgb);
+    if (y >= 0 && y < m_height)
+        fillRun(m_pixels.data() + y * m_width, m_width, left, right, rgb);
 }
 
 // Sets one pixel when it lies on the surface and ignores it otherwise.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ellipse.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -78,6 +80,7 @@ private:
     std::int32_t m_height;
     std::vector<std::uint32_t> m_pixels;
     ChangeHandler m_changed;
+    EllipseRowCache m_ellipseRows;
 };
 
 // The stored form of a colour: 0xffRRGGBB.

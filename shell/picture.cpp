@@ -29,5 +29,11 @@ void TImage::paintEvent(QPaintEvent* event)
     if (m_view.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_view, event->rect());
+    // One copy per rectangle of the changed region, each clipped to its own rectangle, is a plain copy
+    // of rows. One copy clipped to the whole region would go span by span, and for a region of many
+    // rows (the ball's 115) Qt shares that out to a pool of threads, whose waking costs more than the copy.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), m_view, rect);
+    }
 }

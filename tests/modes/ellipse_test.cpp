@@ -1,10 +1,15 @@
 #include "ellipse.h"
 
+#include "canvas.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 // Found by argument-dependent lookup, so it sits in Box's own namespace.
@@ -185,5 +190,207 @@ TEST(EllipseRow, KeepsThePixelsUnderAndOverANarrowerRowInTheOutline)
     EXPECT_EQ(row.span, (Span{0, 20}));
     EXPECT_EQ(row.inner, (Span{3, 17}));
 }
+
+} // namespace
+
+// The walk that the canvas draws with must give exactly the closed form's rows, whatever the order in
+// which rows are asked for and whatever sizes the shared cache saw before.
+namespace {
+
+struct Walk {
+    std::int64_t first;
+    std::int64_t count;
+};
+
+// Rows first, first + 1, ... of box from one EllipseRows, each checked against ellipseRow.
+void expectWalkMatches(const Box& box, EllipseRowCache& cache, const std::vector<Walk>& walks)
+{
+    EllipseRows rows(box, cache);
+    for (const Walk& w : walks) {
+        for (std::int64_t y = w.first; y < w.first + w.count && y < box.bottom; ++y) {
+            const EllipseRow expected = ellipseRow(box, y);
+            const EllipseRow row = rows.at(y);
+            ASSERT_EQ(row.span, expected.span) << ::testing::PrintToString(box) << " row " << y;
+            ASSERT_EQ(row.inner, expected.inner) << ::testing::PrintToString(box) << " row " << y;
+        }
+    }
+}
+
+TEST(EllipseRows, MatchEllipseRowForEverySmallBoxDownUpAndFromTheCache)
+{
+    EllipseRowCache cache;
+    for (std::int64_t w = 1; w <= 40; ++w) {
+        for (std::int64_t h = 1; h <= 40; ++h) {
+            const Box box{-7 + w, 3 - h, -7 + 2 * w, 3};
+            // Top to bottom fills the cache; bottom to top, one row at a time, then reads it back.
+            expectWalkMatches(box, cache, {{box.top, h}});
+            std::vector<Walk> upwards;
+            for (std::int64_t y = box.bottom - 1; y >= box.top; --y)
+                upwards.push_back({y, 1});
+            expectWalkMatches(Box{box.left + 5, box.top - 9, box.right + 5, box.bottom - 9}, cache, upwards);
+        }
+    }
+}
+
+// Rows whose square root estimate falls on the wrong side of a whole number, found by search: the exact
+// comparisons must move it up or down by one.
+struct EstimateCase {
+    const char* name;
+    std::int64_t width;
+    std::int64_t height;
+    std::int64_t distance;   // |Y2|, the doubled distance of the row from the middle
+};
+
+void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.name; }
+
+class EllipseRowsEstimate : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(EllipseRowsEstimate, IsSettledToTheClosedForm)
+{
+    const EstimateCase& c = GetParam();
+    const Box box{Min32, -7, Min32 + c.width, -7 + c.height};
+    EllipseRowCache cache;
+    for (std::int64_t y : {box.top + (c.height - 1 - c.distance) / 2, box.top + (c.height - 1 + c.distance) / 2})
+        expectWalkMatches(box, cache, {{y, 1}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EllipseRowsEstimate, ::testing::Values(
+    EstimateCase{"BelowAWholeNumber", 5, 245, 196},          // 2.9999999999999996, really 3
+    EstimateCase{"BelowAWholeNumberTwice", 10, 515, 412},    // 5.9999999999999991, really 6
+    EstimateCase{"AboveAWholeNumberFlat", 3472728134, 3, 2}, // rounds up to 2588418725
+    EstimateCase{"AboveAWholeNumber", 2749681333, 13394277, 6216564}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::uint64_t Widest = std::uint64_t{Max32} - Min32; // 2^32 - 1, the widest box of 32-bit corners
+
+struct RandomBoxes {
+    const char* name;
+    int minBits;    // widths and heights have minBits to maxBits significant bits
+    int maxBits;
+};
+
+void PrintTo(const RandomBoxes& boxes, std::ostream* os) { *os << boxes.name; }
+
+class EllipseRowsOnRandomBoxes : public ::testing::TestWithParam<RandomBoxes> {};
+
+// Random sizes of the class, random places with 32-bit corners, and runs of rows from random places,
+// so that the 64-bit and 128-bit comparisons, the square root estimate near its rounding, the tips, the
+// middle rows and the cache limit all meet the closed form.
+TEST_P(EllipseRowsOnRandomBoxes, MatchEllipseRow)
+{
+    std::mt19937_64 random(12345);
+    const auto size = [&] {
+        const int spread = GetParam().maxBits - GetParam().minBits + 1;
+        const int bits = GetParam().minBits + static_cast<int>(random() % static_cast<unsigned>(spread));
+        const std::uint64_t lowest = std::uint64_t{1} << (bits - 1);
+        return static_cast<std::int64_t>(std::min(lowest + random() % lowest, Widest));
+    };
+    // A place for a box of the given size whose corners fit in 32 bits.
+    const auto place = [&](std::int64_t size) {
+        return Min32 + static_cast<std::int64_t>(random() % (Widest - static_cast<std::uint64_t>(size) + 1));
+    };
+    const auto rowOf = [&](const Box& box) {
+        return box.top + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(box.height()));
+    };
+    EllipseRowCache cache;
+    for (int round = 0; round < 3000; ++round) {
+        const std::int64_t w = size();
+        const std::int64_t h = size();
+        const std::int64_t left = place(w);
+        const std::int64_t top = place(h);
+        const Box box{left, top, left + w, top + h};
+        std::vector<Walk> walks{{top, 3}, {top + h / 2 - 2, 5}, {top + h - 3, 3}};
+        for (int i = 0; i < 4; ++i)
+            walks.push_back({rowOf(box), 1 + static_cast<std::int64_t>(random() % 12)});
+        for (Walk& walk : walks)
+            walk.first = std::clamp(walk.first, box.top, box.bottom - 1);
+        expectWalkMatches(box, cache, walks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EllipseRowsOnRandomBoxes, ::testing::Values(
+    RandomBoxes{"Small", 1, 8},
+    RandomBoxes{"AroundTheCacheLimit", 12, 13},
+    RandomBoxes{"Around64BitProducts", 15, 18},
+    RandomBoxes{"Mixed", 1, 32},
+    RandomBoxes{"Huge", 28, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// What Ellipse must leave on a canvas: ellipseRow's rows, pen outside inner and brush inside, clipped to
+// the surface, every other pixel as it was.
+std::vector<TColor> expectedPicture(const TCanvas& before, const Box& box, TColor pen, TColor brush)
+{
+    std::vector<TColor> picture;
+    for (std::int32_t y = 0; y < before.height(); ++y) {
+        const bool inBox = y >= box.top && y < box.bottom && !box.isEmpty();
+        const EllipseRow row = inBox ? ellipseRow(box, y) : EllipseRow{};
+        for (std::int32_t x = 0; x < before.width(); ++x) {
+            if (x >= row.inner.left && x < row.inner.right)
+                picture.push_back(brush);
+            else if (x >= row.span.left && x < row.span.right)
+                picture.push_back(pen);
+            else
+                picture.push_back(before.pixel(x, y));
+        }
+    }
+    return picture;
+}
+
+std::vector<TColor> picture(const TCanvas& canvas)
+{
+    std::vector<TColor> pixels;
+    for (std::int32_t y = 0; y < canvas.height(); ++y)
+        for (std::int32_t x = 0; x < canvas.width(); ++x)
+            pixels.push_back(canvas.pixel(x, y));
+    return pixels;
+}
+
+struct CanvasSize {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    int rounds;
+};
+
+void PrintTo(const CanvasSize& size, std::ostream* os) { *os << size.name; }
+
+class EllipseOnTheCanvas : public ::testing::TestWithParam<CanvasSize> {};
+
+// Random boxes around and across the surface, some of them huge, drawn one over the other on one canvas,
+// so that the rows' runs start and end at every offset within a vector and the row cache is reused.
+TEST_P(EllipseOnTheCanvas, IsEllipseRowPaintedAndClipped)
+{
+    TCanvas canvas(GetParam().width, GetParam().height);
+    std::mt19937_64 random(777);
+    const auto near = [&](std::int32_t extent) {
+        return static_cast<std::int32_t>(random() % static_cast<std::uint64_t>(extent + 60)) - 30;
+    };
+    for (int round = 0; round < GetParam().rounds; ++round) {
+        std::int32_t x1 = near(canvas.width());
+        std::int32_t y1 = near(canvas.height());
+        std::int32_t x2 = near(canvas.width());
+        std::int32_t y2 = near(canvas.height());
+        if (round % 5 == 0) {
+            // A huge box with one corner near the surface, so a long curve crosses it.
+            x2 = round % 2 ? Max32 - static_cast<std::int32_t>(random() % 1000) : Min32;
+            y2 = round % 3 ? Min32 + static_cast<std::int32_t>(random() % 1000) : Max32;
+        }
+        canvas.Pen.Color = static_cast<TColor>(random() & 0xffffff);
+        canvas.Brush.Color = static_cast<TColor>(random() & 0xffffff);
+        const std::vector<TColor> expected =
+            expectedPicture(canvas, Box::ordered(x1, y1, x2, y2), canvas.Pen.Color, canvas.Brush.Color);
+        canvas.Ellipse(x1, y1, x2, y2);
+        ASSERT_EQ(picture(canvas), expected) << "Ellipse(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EllipseOnTheCanvas, ::testing::Values(
+    CanvasSize{"OddWidth", 67, 43, 3000},
+    CanvasSize{"DesignSize", 670, 632, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
