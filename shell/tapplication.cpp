@@ -13,10 +13,13 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
-// Positions and sizes are pixels as they stand, so the toolkit must not scale for the screen.
-int& withoutScaling(int& argc)
+// Settings the toolkit reads when it starts. Positions and sizes are pixels as they stand, so it must
+// not scale for the screen. Frames are small and come every 10 ms: sending them through the X
+// connection is cheaper than a shared-memory image, whose reuse makes every paint wait for the server.
+int& withToolkitSettings(int& argc)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_XCB_NO_MITSHM", "1");
     return argc;
 }
 
@@ -25,7 +28,7 @@ constexpr int startupFailureStatus = 217;
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(withoutScaling(argc), argv)
+    : QApplication(withToolkitSettings(argc), argv)
     , m_title(TitleFromProgramPath(argc > 0 ? argv[0] : ""))
 {
     Application = this;
