@@ -2,7 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    clang libclang-rt-14-dev xvfb xauth python3 python3-xlib fonts-dejavu-core desktop-file-utils libfaketime
+    clang libclang-rt-14-dev xvfb xauth python3 python3-xlib python3-pil fonts-dejavu-core desktop-file-utils \
+    libfaketime qt6-wayland
+# The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
+# platform theme, the accessibility bus, a clipboard owner.
+APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
@@ -62,7 +66,7 @@ test-sanitized: deps
 	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_stack_use_after_return=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1 \
-	KRUHY_SOAK_SECONDS=20 ctest --output-on-failure -j $(JOBS) || status=$$?; \
+	KRUHY_SOAK_SECONDS=20 ctest --output-on-failure -j $(JOBS) -LE unsanitized || status=$$?; \
 	for report in $(SANITIZER_REPORTS)/*; do \
 	    [ -f "$$report" ] || continue; echo "== $$report"; cat "$$report"; status=1; \
 	done; \
