@@ -34,6 +34,13 @@ TApplication::TApplication(int& argc, char** argv)
     Application = this;
 }
 
+// The windows go before the window system that shows them.
+TApplication::~TApplication()
+{
+    m_forms.clear();
+    Application = nullptr;
+}
+
 QString TApplication::TitleFromProgramPath(std::string_view path)
 {
     const auto separator = path.find_last_of("/\\:");
@@ -55,11 +62,11 @@ void TApplication::Initialize()
 
 void TApplication::CreateForm(TForm1*& reference)
 {
-    reference = new TForm1;
+    reference = m_forms.emplace_back(std::make_unique<TForm1>()).get();
     try {
         reference->ReadLayout(QStringLiteral(":/TFORM1"));
     } catch (...) {
-        delete reference;
+        m_forms.pop_back();
         reference = nullptr;
         m_startupFailed = true;
         reportErrors([] { throw; });

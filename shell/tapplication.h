@@ -4,16 +4,20 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TForm1;
 
 // The application object: it starts the window system, builds the main window, runs the event
-// loop, and reports every error that escapes a handler in a modal OK/Cancel dialog.
+// loop, and reports every error that escapes a handler in a modal OK/Cancel dialog. The windows it
+// builds are its own, and go with it.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     void Initialize();
     void CreateForm(TForm1*& reference);
@@ -23,7 +27,6 @@ public:
     void Terminate();
     bool Terminated() const { return m_terminated; }
 
-    const QString& Title() const { return m_title; }
     // The program file's name without its directory and without its last extension.
     static QString TitleFromProgramPath(std::string_view path);
 
@@ -45,6 +48,7 @@ public:
 
 private:
     QString m_title;
+    std::vector<std::unique_ptr<TForm1>> m_forms;
     TForm1* m_mainForm = nullptr;
     bool m_terminated = false;
     bool m_reporting = false;

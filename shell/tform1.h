@@ -6,21 +6,20 @@
 #include "timercomponent.h"
 #include "unit1.h"
 
-#include <QJsonObject>
 #include <QWidget>
 
-#include <vector>
-
-// The program's one window, built from its stored layout: twelve components and eight handlers,
-// bound to the layout by name. The handlers' bodies are the program's own logic; this class only
-// hands them the window.
+// The program's one window: twelve components and eight handlers, bound to its stored layout by
+// name. The handlers' bodies are the program's own logic; this class only hands them the window.
 class TForm1 : public QWidget, public FormView {
     Q_OBJECT
 
 public:
-    TForm1();
+    using Handler = void (TForm1::*)(QObject*);
 
-    // Creates the components listed in the layout, binds their events, then runs OnCreate.
+    TForm1();
+    ~TForm1() override;
+
+    // Builds the components from the stored layout, binds their events, then runs OnCreate.
     void ReadLayout(const QString& resource);
 
     TButton* Button1 = nullptr;
@@ -45,7 +44,12 @@ public:
     void Timer2Timer(QObject* Sender);
     void Timer3Timer(QObject* Sender);
 
-    const Unit1& variables() const { return m_unit; }
+    // The handler that the layout may name `name`; null for a name the window does not have.
+    static Handler handler(const QString& name);
+    // The handler that runs once the window is built.
+    Handler OnCreate = nullptr;
+    void bindClick(TButton* button, Handler handler);
+    void bindTimer(TimerComponent* timer, Handler handler);
 
     TCanvas& Image1Canvas() override { return Image1->Canvas(); }
     std::int32_t Image1Width() const override { return Image1->width(); }
@@ -61,22 +65,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    using Handler = void (TForm1::*)(QObject*);
-
-    void applyFormProperties(const QJsonObject& layout);
-    void readComponent(const QJsonObject& component);
-    void readControl(QWidget* control, const QJsonObject& component);
-    bool readOwnProperty(QWidget* control, const QString& key, const QJsonValue& value);
-    void readTimer(TimerComponent* timer, const QJsonObject& component);
-    Handler handler(const QJsonValue& name) const;
-    template<typename T>
-    T* reference(const char* name) const;
-    void bindReferences();
-    void applyTabOrder();
+    void run(Handler handler, QObject* sender);
+    void nameEntries();
 
     Unit1 m_unit;
-    Handler m_onCreate = nullptr;
-    std::vector<std::pair<int, QWidget*>> m_tabOrder;
 };
 
 // The one window of the program.

@@ -1,19 +1,26 @@
 #include "timercomponent.h"
 
+#include "tapplication.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
 
-TimerComponent::TimerComponent(QObject* owner, std::function<bool()> terminating)
-    : QObject(owner)
-    , m_timer(*this, std::move(terminating))
+namespace {
+
+bool applicationTerminating()
 {
-    m_qtimer.setTimerType(Qt::PreciseTimer);
+    return Application->Terminated();
 }
 
-void TimerComponent::setTickRunner(std::function<void(const std::function<void()>&)> runner)
+} // namespace
+
+TimerComponent::TimerComponent(QObject* owner)
+    : QObject(owner)
+    , m_timer(*this, applicationTerminating)
 {
-    connect(&m_qtimer, &QTimer::timeout, this, [this, runner] { runner([this] { m_timer.Tick(); }); });
+    m_qtimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_qtimer, &QTimer::timeout, this, &TimerComponent::tick);
 }
 
 bool TimerComponent::start(std::uint32_t intervalMs)
@@ -26,4 +33,9 @@ bool TimerComponent::start(std::uint32_t intervalMs)
 void TimerComponent::stop()
 {
     m_qtimer.stop();
+}
+
+void TimerComponent::tick()
+{
+    Application->reportErrors([this] { m_timer.Tick(); });
 }

@@ -5,23 +5,21 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
 // A timer component of the window: the timer's rules on top of a precise QTimer, whose ticks are
-// delivered by whichever event loop runs, the error dialog's included.
+// delivered by whichever event loop runs, the error dialog's included. Its ticks are events of the
+// application: dropped once the application terminates, and whatever escapes them is reported.
 class TimerComponent : public QObject, private TimerBackend {
     Q_OBJECT
 
 public:
-    TimerComponent(QObject* owner, std::function<bool()> terminating);
+    explicit TimerComponent(QObject* owner);
 
     TTimer& timer() { return m_timer; }
-    // Called on every tick, with the tick's work to run and report errors from.
-    void setTickRunner(std::function<void(const std::function<void()>&)> runner);
 
 private:
     bool start(std::uint32_t intervalMs) override;
     void stop() override;
+    void tick();
 
     QTimer m_qtimer;
     TTimer m_timer;

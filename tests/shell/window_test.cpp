@@ -35,6 +35,28 @@ protected:
     // The window as it is shown, in client coordinates.
     QRgb shown(int x, int y) const { return form->grab().toImage().pixel(x, y) & 0xffffff; }
 
+    // The drawing surface as 0xRRGGBB, in surface coordinates.
+    std::uint32_t surface(int x, int y) const
+    {
+        return form->Image1->Canvas().pixels()[std::size_t(y) * 670 + x] & 0xffffff;
+    }
+    std::vector<std::uint32_t> surfacePixels() const
+    {
+        const std::uint32_t* pixels = form->Image1->Canvas().pixels();
+        return {pixels, pixels + std::size_t{670} * 632};
+    }
+    // The smallest rectangle that holds every yellow pixel of the surface.
+    QRect yellowBounds() const
+    {
+        QRect bounds;
+        const std::vector<std::uint32_t> pixels = surfacePixels();
+        for (int y = 0; y < 632; ++y)
+            for (int x = 0; x < 670; ++x)
+                if ((pixels[std::size_t(y) * 670 + x] & 0xffffff) == 0xffff00u)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+
     std::unique_ptr<TForm1> form;
 };
 
@@ -160,13 +182,23 @@ TEST_F(WindowTest, ButtonsReachTheirHandlers)
     form->Edit1->setText(QStringLiteral("150"));
     form->Edit2->setText(QStringLiteral("70"));
     QTest::mouseClick(form->Button4, Qt::LeftButton);
-    EXPECT_EQ(form->variables().M, 70);
     EXPECT_TRUE(form->Timer2().running());
+    form->Timer2Timer(form->Timer2Component);
+    // The sized picture's last circle spans the columns 390 to 390 + 70 - 1; its middle row is full width.
+    EXPECT_EQ(surface(459, 425), 0xff0000u) << "the outline of a 70-pixel circle";
+    EXPECT_EQ(surface(460, 425), 0x0000ffu) << "the square's blue just past it";
+
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    EXPECT_EQ(form->variables().N, 150);
     EXPECT_TRUE(form->Timer3().running());
+    EXPECT_FALSE(form->Timer2().running());
+    form->Timer3Timer(form->Timer3Component);
+    // The first step puts the 150-pixel ball at (405, 405): columns 405 to 554, its outline at 554.
+    EXPECT_EQ(surface(553, 480), 0xffff00u) << "the ball's inside reaches column 553";
+    EXPECT_NE(surface(555, 480), 0xffff00u) << "and ends at its outline";
+
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->Timer3().running());
+    EXPECT_EQ(surface(480, 480), 0xffffffu) << "cleared";
 }
 
 TEST_F(WindowTest, EntriesTakeTextsOfAnyLength)
@@ -180,7 +212,9 @@ TEST_F(WindowTest, EntriesTakeTextsOfAnyLength)
 TEST_F(WindowTest, TheBallMovesOnTicksOfItsTimer)
 {
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->variables().X >= 390 + 3 * 15; }, 5000));
+    // The 100-pixel ball starts at (390, 390) and moves 15 pixels down and right a tick: (540, 540)
+    // lies inside it from the fifth tick on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface(540, 540) == 0xffff00u; }, 5000));
 }
 
 TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
@@ -188,7 +222,7 @@ TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
     form->Edit2->setText(QStringLiteral("<b>9</b>"));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     answerNextDialog(Qt::Key_Return, [](QMessageBox& box) {
-        EXPECT_EQ(box.windowTitle(), Application->Title());
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("shell_test")) << "the program file's name";
         EXPECT_EQ(box.textFormat(), Qt::PlainText);
         EXPECT_EQ(box.text(), QStringLiteral("\"<b>9</b>\" is an invalid integer.\n\n"
                                              "Press OK to ignore and risk data corruption.\n"
@@ -197,26 +231,32 @@ TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_TRUE(form->Timer1().running()) << "the mode from before the command goes on";
     EXPECT_FALSE(form->Timer2().running());
-    EXPECT_EQ(form->variables().M, 0);
     EXPECT_EQ(form->Edit2->text(), QStringLiteral("<b>9</b>"));
+    form->Timer1Timer(form->Timer1Component);
+    EXPECT_EQ(surface(450, 450), 0xffff00u) << "the basic picture, not the sized one";
 }
 
 TEST_F(WindowTest, TheBallKeepsMovingBehindTheDialog)
 {
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     form->Edit1->setText(QStringLiteral("abc"));
-    std::int32_t xWhenShown = 0;
     bool movedBehind = false;
     answerNextDialog(Qt::Key_Return, [&](QMessageBox&) {
-        xWhenShown = form->variables().X;
-        movedBehind = QTest::qWaitFor([&] { return form->variables().X != xWhenShown; }, 5000);
+        const std::vector<std::uint32_t> whenShown = surfacePixels();
+        movedBehind = QTest::qWaitFor([&] { return surfacePixels() != whenShown; }, 5000);
     });
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(movedBehind);
     EXPECT_TRUE(form->Timer3().running());
-    EXPECT_EQ(form->variables().N, 100) << "the size from before the failed command";
-    const std::int32_t xAfter = form->variables().X;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->variables().X != xAfter; }, 5000)) << "and after OK";
+    const std::vector<std::uint32_t> afterOk = surfacePixels();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surfacePixels() != afterOk; }, 5000)) << "and after OK";
+    // A 100-pixel ball has a yellow inside 98 pixels across, wherever it is whole on the surface.
+    QRect inside;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        inside = yellowBounds();
+        return inside.left() > 0 && inside.top() > 0 && inside.right() < 669 && inside.bottom() < 631;
+    }, 5000));
+    EXPECT_EQ(inside.size(), QSize(98, 98)) << "the size from before the failed command";
 }
 
 // Layouts that the window must refuse, and what the refusal says.
