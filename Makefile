@@ -16,7 +16,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 
-.PHONY: all deps configure build run test test-sanitized fuzz clean
+.PHONY: all deps configure build run test check test-sanitized fuzz clean
 
 all: build
 
@@ -50,6 +50,11 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The quick check for everyday work: the normal build's suite, short in-process soaks included, without
+# the sanitized and fuzz builds and without the tests labelled slow (the two-minute window soak).
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Assertions on and -O1, the usual level for the sanitizers, at which the soak runs several times faster
 # than unoptimised. Every process's report also goes to a file, since the window tests

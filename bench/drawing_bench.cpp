@@ -1,4 +1,4 @@
-// Timings of the drawing calls and of the timer handlers' bodies on the design-size surface. Every
+// Timings of the drawing calls and of the timer handlers' bodies on a surface of the drawing area's size. Every
 // figure is also given as a ratio to a plain std::fill of the whole 670 x 632 raster, measured in the
 // same run, so that the numbers read the same on any machine. The last three lines state the targets
 // in a fixed form that a script can read.

@@ -1,12 +1,12 @@
-// The canvas with random 32-bit boxes, colours and operations, on a small surface and on the design
-// size. Each call is made on a surface of one background colour, with a pen and a brush of two other
-// colours, so every pixel afterwards says what the call did to it. Checked: nothing outside the
-// ordered box or the surface changes and the reported change covers every changed pixel; FillRect
-// fills exactly its box; a Rectangle is its outline in the pen and its inside in the brush; an
-// Ellipse is symmetric about both axes of its box, convex with rows and columns that nest toward its
-// middle, outlined in the pen wherever it meets the outside, touches the box's four sides where they
-// lie on the surface, and is row for row the closed form of ellipse.h. Several calls share one canvas,
-// so whatever it keeps from one ellipse to the next is exercised too.
+// The canvas with random 32-bit boxes, colours and operations, on a small surface and on one of the
+// drawing area's size. Each call is made on a surface of one background colour, with a pen and a
+// brush of two other colours, so every pixel afterwards says what the call did to it. Checked:
+// nothing outside the ordered box or the surface changes and the reported change covers every
+// changed pixel; FillRect fills exactly its box; a Rectangle is its outline in the pen and its inside
+// in the brush; an Ellipse is symmetric about both axes of its box, convex with rows and columns that
+// nest toward its middle, outlined in the pen wherever it meets the outside, touches the box's four
+// sides where they lie on the surface, and is row for row the closed form of ellipse.h. Several
+// calls share one canvas, so whatever it keeps from one ellipse to the next is exercised too.
 
 #include "canvas.h"
 #include "ellipse.h"
@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
-// A design-size surface costs four hundred thousand pixels a check, so it gets fewer calls.
+// A surface of the drawing area's size costs four hundred thousand pixels a check, so it gets fewer calls.
 constexpr int MaxCallsSmall = 16;
-constexpr int MaxCallsDesignSize = 2;
+constexpr int MaxCallsFullSize = 2;
 
 enum class Operation { FillRect, Rectangle, Ellipse };
 
@@ -266,7 +266,7 @@ private:
         checkClosedForm(box, visible);
     }
 
-    // The rules leave the exact curve open; this program's curve is the closed form of ellipse.h, and
+    // The checks above hold for any smooth inscribed curve; this program's curve is the closed form of ellipse.h, and
     // the canvas draws it by a faster walk that must give the same rows. An error of that walk that
     // keeps the shape smooth, symmetric and convex is seen only here.
     void checkClosedForm(const Extent& box, const Extent& visible) const
@@ -437,12 +437,12 @@ void drawAndCheck(TCanvas& canvas, const Call& call)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    // Mostly a small surface, where every pixel is cheap to check; sometimes the design size.
-    const bool designSize = input.ConsumeIntegralInRange(0, 3) == 0;
-    const std::int32_t width = designSize ? 670 : input.ConsumeIntegralInRange(0, 40);
-    const std::int32_t height = designSize ? 632 : input.ConsumeIntegralInRange(0, 40);
+    // Mostly a small surface, where every pixel is cheap to check; sometimes the drawing area's size.
+    const bool fullSize = input.ConsumeIntegralInRange(0, 3) == 0;
+    const std::int32_t width = fullSize ? 670 : input.ConsumeIntegralInRange(0, 40);
+    const std::int32_t height = fullSize ? 632 : input.ConsumeIntegralInRange(0, 40);
     TCanvas canvas(width, height);
-    const int calls = designSize ? MaxCallsDesignSize : MaxCallsSmall;
+    const int calls = fullSize ? MaxCallsFullSize : MaxCallsSmall;
     for (int i = 0; i < calls && input.remaining_bytes() > 0; ++i)
         drawAndCheck(canvas, nextCall(input, canvas));
     return 0;

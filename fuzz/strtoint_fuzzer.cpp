@@ -1,4 +1,4 @@
-// StrToInt on arbitrary bytes against a second reading of the rules: the same value or the same
+// StrToInt on arbitrary bytes against a second parser written apart from it: the same value or the same
 // rejection, and a rejection's message always quotes the text exactly.
 
 #include "errors.h"
@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t MaxLength = 255;
 
-// The rules, one step at a time, with the standard library's from_chars doing the arithmetic: the
-// value of text, or nothing when a rule rejects it. Written apart from the program's own loop on
-// purpose: it checks the characters first and converts afterwards.
+// The accepted forms, one step at a time, with the standard library's from_chars doing the
+// arithmetic: the value of text, or nothing when a rule rejects it. Written apart from the program's
+// own loop on purpose: it checks the characters first and converts afterwards.
 std::optional<std::int32_t> referenceValue(std::string_view text)
 {
     // The length, whatever the text holds.
@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("the message does not quote the text exactly", text);
     }
     if (actual != expected) {
-        std::fprintf(stderr, "StrToInt gives %s, the rules %s\n", describe(actual).c_str(),
+        std::fprintf(stderr, "StrToInt gives %s, the second parser %s\n", describe(actual).c_str(),
                      describe(expected).c_str());
-        fail("the result differs from the rules", text);
+        fail("the result differs from the second parser's", text);
     }
     return 0;
 }

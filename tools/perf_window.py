@@ -32,12 +32,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "app"))
 
 from Xlib.ext import damage  # noqa: E402
 
+from form1 import BUTTON3, EDIT1, IMAGE1, TITLE, centre  # noqa: E402
 from xharness import XServer  # noqa: E402
 
-# Client positions in Form1 (its stored layout).
-EDIT1 = (797, 349)
-SNAKE = (794, 384)
-IMAGE = (26, 16, 670, 632)          # the drawing area: left, top, width, height
+IMAGE = IMAGE1                      # the drawing area: left, top, width, height
 IMAGE_AREA = IMAGE[2] * IMAGE[3]
 
 WARM_UP_SECONDS = 1.0
@@ -131,17 +129,17 @@ def percentile(values, fraction):
 
 def start_ball(x, form, size):
     """Types the size into the entry above "Snake" and clicks it."""
-    x.click_in(form, *EDIT1)
+    x.click_in(form, *centre(EDIT1))
     x.key("a", ("Control_L",))
     x.type(size)
-    x.click_in(form, *SNAKE)
+    x.click_in(form, *centre(BUTTON3))
 
 
 def measure(program, seconds):
     with XServer() as x:
         app = x.start(program)
         try:
-            form = x.window("Form1")
+            form = x.window(TITLE)
             watch = DamageWatch(x, form)
             pid, server = app.pid, x.process.pid
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-// The window as the handlers see it, at its design size; the timers never tick by themselves here.
+// The window as the handlers see it, at its layout's size; the timers never tick by themselves here.
 class IconForm : public FormView {
 public:
     IconForm()

@@ -20,8 +20,8 @@ os.environ["KRUHY_BUILD"] = os.path.abspath(sys.argv[1])
 OUT = sys.argv[2]
 
 import xharness  # noqa: E402  (reads KRUHY_BUILD when imported)
-from form1 import (BUTTON2, BUTTON3, BUTTON4, EDIT1, EDIT2, IMAGE1, RED, TITLE, WHITE, YELLOW,  # noqa: E402
-                   ball_path, centre, disc_interior, near, picture_colours, text_line_tops)
+from form1 import (BUTTON2, BUTTON3, BUTTON4, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1, RED, TITLE, WHITE,  # noqa: E402
+                   YELLOW, ball_path, centre, disc_interior, near, picture_colours, text_line_tops)
 
 # The ball's picture: its trail after this many ticks, when it has turned at the bottom, the right
 # and the top edge. A clock 20 times slower leaves 200 ms between two ticks to take the picture in.
@@ -138,7 +138,7 @@ def dialog():
         session.click(BUTTON3)
         session.type_into(EDIT1, "abc")
         session.click(BUTTON3)
-        window = session.x.window("kruhy")
+        window = session.x.window(DIALOG_TITLE)
         session.park_pointer()
         rect = session.x.geometry(window)
 

@@ -3,6 +3,7 @@
 import os
 import unittest
 
+from form1 import BUTTON3, DIALOG_TITLE, EDIT1, IMAGE1, TITLE, YELLOW, centre
 from xharness import BUILD, XServer, wait_for
 
 WITHOUT_LAYOUT = os.path.join(BUILD, "tests", "shell", "kruhy-without-layout")
@@ -22,10 +23,10 @@ class ExitStatusTest(unittest.TestCase):
 
     def test_closing_the_window_while_the_ball_runs_exits_with_0(self):
         app = self.x.start()
-        form = self.x.window("Form1")
-        self.x.click_in(form, 794, 384)           # "Snake"
+        form = self.x.window(TITLE)
+        self.x.click_in(form, *centre(BUTTON3))
         # The click is input, which may reach the program after the close message: see the ball first.
-        wait_for(lambda: self.x.grab(form, 26, 16, 670, 632).bounds(0xFFFF00), what="the ball")
+        wait_for(lambda: self.x.grab(form, *IMAGE1).bounds(YELLOW), what="the ball")
         self.x.close(form)
         self.assertEqual(self.run_until_exit(app), 0)
 
@@ -33,14 +34,14 @@ class ExitStatusTest(unittest.TestCase):
         for way in ("Escape", "Cancel", "close box"):
             with self.subTest(way=way):
                 app = self.x.start()
-                form = self.x.window("Form1")
-                self.x.click_in(form, 794, 384)           # "Snake": the ball runs behind the dialog
-                self.x.click_in(form, 797, 349)           # into the entry above "Snake"
+                form = self.x.window(TITLE)
+                self.x.click_in(form, *centre(BUTTON3))   # the ball runs behind the dialog
+                self.x.click_in(form, *centre(EDIT1))     # the entry that "Snake" reads
                 self.x.focus(form)
                 self.x.key("End")
                 self.x.type("x")
-                self.x.click_in(form, 794, 384)
-                dialog = self.x.window("kruhy")
+                self.x.click_in(form, *centre(BUTTON3))
+                dialog = self.x.window(DIALOG_TITLE)
                 self.x.focus(dialog)
                 if way == "Cancel":
                     self.x.key("Tab")             # from OK, the default, to Cancel
@@ -50,7 +51,7 @@ class ExitStatusTest(unittest.TestCase):
                 else:
                     self.x.key("Escape")
                 self.assertEqual(self.run_until_exit(app), 0)
-                self.x.wait_gone("Form1")
+                self.x.wait_gone(TITLE)
 
     def test_a_missing_layout_is_reported_and_exits_with_217_after_ok_and_0_after_cancel(self):
         for key, status in (("Return", 217), ("Escape", 0)):
@@ -60,7 +61,7 @@ class ExitStatusTest(unittest.TestCase):
                 self.x.focus(dialog)
                 self.x.key(key)
                 self.assertEqual(self.run_until_exit(app), status)
-                self.assertFalse(any(n == "Form1" for _, n in self.x.windows()))
+                self.assertFalse(any(n == TITLE for _, n in self.x.windows()))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,8 @@ import unittest
 from xharness import XServer, wait_for
 
 TITLE = "Form1"
+# The error dialog's title: the program's file name.
+DIALOG_TITLE = "kruhy"
 POSITION = (925, 125)
 CLIENT_SIZE = (922, 695)
 
@@ -36,7 +38,8 @@ def centre(rect):
 
 
 def mt19937(seed=0):
-    """The reference Mersenne Twister (init_genrand, then tempered 32-bit outputs)."""
+    """The Mersenne Twister MT19937 (init_genrand, then tempered 32-bit outputs), written out here rather
+    than taken from a library: the expected colours must not come from the C++ library the program uses."""
     state = [seed]
     for i in range(1, 624):
         state.append((1812433253 * (state[-1] ^ state[-1] >> 30) + i) & 0xFFFFFFFF)

@@ -19,26 +19,14 @@ from Xlib import display as xdisplay
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
+from form1 import BUTTON3, BUTTON4, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1, TITLE, centre
 from xharness import PROGRAM, Picture, XServer, wait_for
 
-DIALOG_TITLE = "kruhy"
 SCREEN = (1920, 1080)
-
-# Client-area rectangles (left, top, width, height) from the window's layout.
-IMAGE1 = (26, 16, 670, 632)
-EDIT1 = (736, 336, 123, 28)       # read by "Snake"
-BUTTON3 = (739, 368, 111, 33)     # "Snake"
-EDIT2 = (733, 207, 123, 28)       # read by "Veľkosť"
-BUTTON4 = (729, 239, 130, 43)     # "Veľkosť"
 
 # A text of a thousand characters without a blank, which no dialog is wide enough to show on one line.
 BLOCK = "a1b2c3d4e5"
 LONG_TEXT = BLOCK * 100
-
-
-def centre(rect):
-    left, top, width, height = rect
-    return left + width // 2, top + height // 2
 
 
 def dark_pixels_per_row(picture):
@@ -115,7 +103,7 @@ class RobustInputTest(unittest.TestCase):
         self.addCleanup(self.x.__exit__, None, None, None)
         self.app = self.x.start(PROGRAM)
         self.addCleanup(self.stop)
-        self.form = self.x.window("Form1")
+        self.form = self.x.window(TITLE)
         self.origin = self.x.geometry(self.form)[:2]
         self.click(BUTTON3)                       # the ball runs through every case
         self.wait_for_the_ball()

@@ -11,27 +11,13 @@ import unittest
 
 from Xlib import X
 
+from form1 import BUTTON1, BUTTON2, BUTTON3, BUTTON4, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1, TITLE, centre
 from xharness import PROGRAM, Picture, XServer, wait_for
 
-DIALOG_TITLE = "kruhy"
 SECONDS = float(os.environ.get("KRUHY_SOAK_SECONDS", "120"))
 # The warm-up: the first rounds fill the caches of fonts, glyphs and dialogs that a run keeps.
 WARM_UP_ROUNDS = 2
 GROWTH_LIMIT_KB = 1024
-
-# Client-area rectangles (left, top, width, height) from the window's layout.
-IMAGE1 = (26, 16, 670, 632)
-BUTTON1 = (720, 32, 135, 50)      # "Zmaž"
-BUTTON2 = (720, 96, 132, 48)      # "Základný obrázok"
-EDIT1 = (736, 336, 123, 28)       # read by "Snake"
-BUTTON3 = (739, 368, 111, 33)     # "Snake"
-EDIT2 = (733, 207, 123, 28)       # read by "Veľkosť"
-BUTTON4 = (729, 239, 130, 43)     # "Veľkosť"
-
-
-def centre(rect):
-    left, top, width, height = rect
-    return left + width // 2, top + height // 2
 
 
 def resident_kb(pid):
@@ -51,7 +37,7 @@ class RobustSoakTest(unittest.TestCase):
         self.addCleanup(self.x.__exit__, None, None, None)
         self.app = self.x.start(PROGRAM)
         self.addCleanup(self.stop)
-        self.form = self.x.window("Form1")
+        self.form = self.x.window(TITLE)
         self.origin = self.x.geometry(self.form)[:2]
 
     def stop(self):

@@ -5,12 +5,11 @@ pictures are read back from the server pixel by pixel.
 """
 
 import os
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
+from PIL import Image
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
@@ -284,49 +283,24 @@ class Picture:
                 found = [min(found[0], left), found[1], max(found[2], right), y]
         return tuple(found) if found else None
 
+    def image(self):
+        """The picture as a Pillow image in RGB."""
+        return Image.frombytes("RGB", (self.width, self.height), self.data, "raw", "BGRX")
+
     def save_png(self, path):
         """Writes the picture as an 8-bit RGB PNG; the same picture always gives the same file."""
-        raw = bytearray()
-        for y in range(self.height):
-            row = self.data[y * self.width * 4:(y + 1) * self.width * 4]
-            rgb = bytearray(self.width * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
-            raw += b"\0" + rgb
-
-        def chunk(kind, payload):
-            return (struct.pack(">I", len(payload)) + kind + payload
-                    + struct.pack(">I", zlib.crc32(kind + payload) & 0xFFFFFFFF))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                      + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+        self.image().save(path, "PNG", compress_level=9)
 
     @classmethod
     def load_png(cls, path):
-        """Reads an 8-bit RGB or RGBA PNG without interlacing; returns (picture, has_alpha).
-        The picture keeps the alpha channel in its pad bytes."""
-        with open(path, "rb") as file:
-            data = file.read()
-        if data[:8] != b"\x89PNG\r\n\x1a\n":
-            raise ValueError(f"{path} is not a PNG file")
-        pos, chunks, idat = 8, {}, b""
-        while pos < len(data):
-            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-            payload = data[pos + 8:pos + 8 + length]
-            if kind == b"IDAT":
-                idat += payload
-            chunks.setdefault(kind, payload)
-            pos += 12 + length
-        width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
-        if depth != 8 or colour_type not in (2, 6) or interlace:
-            raise ValueError(f"{path}: only 8-bit RGB or RGBA PNG without interlacing is read")
-        channels = 4 if colour_type == 6 else 3
-        rows = _unfilter(zlib.decompress(idat), width * channels, height, channels)
-        pixels = bytearray(width * height * 4)
-        pixels[2::4], pixels[1::4], pixels[0::4] = rows[0::channels], rows[1::channels], rows[2::channels]
-        pixels[3::4] = rows[3::4] if channels == 4 else b"\xff" * (width * height)
-        return cls(width, height, bytes(pixels)), channels == 4
+        """Reads a PNG file; returns (picture, has_alpha). The picture keeps the alpha channel in its pad
+        bytes, 255 where the file has none."""
+        with Image.open(path) as image:
+            if image.format != "PNG":
+                raise ValueError(f"{path} is not a PNG file")
+            has_alpha = "A" in image.getbands() or "transparency" in image.info
+            rgba = image.convert("RGBA")
+        return cls(rgba.width, rgba.height, rgba.tobytes("raw", "BGRA")), has_alpha
 
 
 def _aligned(row, pattern, find):
@@ -344,29 +318,3 @@ def _aligned(row, pattern, find):
         else:
             end = i + len(pattern) - 1
 
-
-def _unfilter(raw, stride, height, bpp):
-    """PNG's per-row filters undone: the rows' bytes, one after another."""
-    out = bytearray()
-    previous = bytearray(stride)
-    pos = 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = previous[i]
-            c = previous[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        out += line
-        previous = line
-    return bytes(out)

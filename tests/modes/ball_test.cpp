@@ -36,7 +36,7 @@ TEST_F(BallTest, EachTickPaintsTheOldPlaceWhiteAndTheNewOneYellow)
     EXPECT_EQ(form.canvas.Brush.Color, clYellow);
 }
 
-TEST_F(BallTest, BouncesAtTheTurningPointsOfTheDesignSize)
+TEST_F(BallTest, ASizeOf100TurnsAt570And525AndAtMinus15)
 {
     startBall("100");
     std::int32_t minX = INT_MAX, maxX = INT_MIN, minZ = INT_MAX, maxZ = INT_MIN;
@@ -113,7 +113,6 @@ TEST_P(BallSizeTest, StaysWithinItsLimitsAndStepsByFifteen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BallSizeTest, ::testing::Values(
-    SizeCase{"design", "100", -15, 570, -15, 525},
     SizeCase{"zero", "0", -15, 675, -15, 630},
     SizeCase{"negative", "-50", -15, 720, -15, 675},
     // Larger than the surface: the ball jitters at the left and top edges.

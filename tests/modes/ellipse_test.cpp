@@ -390,7 +390,7 @@ TEST_P(EllipseOnTheCanvas, IsEllipseRowPaintedAndClipped)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EllipseOnTheCanvas, ::testing::Values(
     CanvasSize{"OddWidth", 67, 43, 3000},
-    CanvasSize{"DesignSize", 670, 632, 40}),
+    CanvasSize{"DrawingArea", 670, 632, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// A window with plain fields: a design-size surface, two entries, three timers that only record
+// A window with plain fields: a surface of the drawing area's size, two entries, three timers that only record
 // whether they run, and a client rectangle the test may shrink.
 class FakeForm : public FormView {
 public:

@@ -4,18 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <vector>
 
 namespace {
 
-TEST(GeneratorTest, StartsFromSeedZeroAndRandomTakesTheTopEightBits)
-{
-    // The reference generator's first outputs for the seed 0.
-    std::mt19937 reference{0};
-    EXPECT_EQ(reference(), 2357136044u);
-    EXPECT_EQ(reference(), 2546248239u);
-    EXPECT_EQ(reference(), 3071714933u);
+// The colours of a fresh run, in the order the frames draw them: each takes three numbers of the
+// seed-0 generator as blue, green and red. Worked out once with a Mersenne Twister written apart from
+// the program (tests/app/form1.py), and kept here as TColor (0x00BBGGRR).
+constexpr TColor Colours[] = {
+    0x008C97B7,   // red 183, green 151, blue 140
+    0x00D89ADB,   // red 219, green 154, blue 216
+    0x008BD86C,   // red 108, green 216, blue 139
+    0x009FA562,   // red 98, green 165, blue 159
+    0x00704CE4,   // red 228, green 76, blue 112
+    0x000EF645,   // red 69, green 246, blue 14
+    0x00627ACA,   // red 202, green 122, blue 98
+    0x00CF877A,   // red 122, green 135, blue 207
+};
 
+TEST(GeneratorTest, RandomTakesTheTopEightBitsOfTheSeedZeroOutputs)
+{
+    // The seed-0 generator's first outputs are 2357136044, 2546248239 and 3071714933.
     Unit1 unit;
     EXPECT_EQ(Random(unit.generator, 256), 140u);
     EXPECT_EQ(Random(unit.generator, 256), 151u);
@@ -27,30 +35,56 @@ class PicturesTest : public ::testing::Test {
 protected:
     PicturesTest() { unit1::FormCreate(unit, form); }
 
-    // The colour that a fresh generator gives after `skipped` numbers were drawn.
-    static TColor colorAfter(int skipped)
-    {
-        std::mt19937 generator{0};
-        generator.discard(skipped);
-        const auto blue = static_cast<std::uint8_t>(Random(generator, 256));
-        const auto green = static_cast<std::uint8_t>(Random(generator, 256));
-        const auto red = static_cast<std::uint8_t>(Random(generator, 256));
-        return RGBToColor(red, green, blue);
-    }
-
     TColor at(std::int32_t x, std::int32_t y) const { return form.canvas.pixel(x, y); }
+
+    // The circles' insides in drawing order: top right, top left, bottom left, bottom right.
+    struct Circles {
+        TColor topRight, topLeft, bottomLeft, bottomRight;
+    };
+    Circles circles() const { return {at(450, 150), at(150, 150), at(150, 450), at(450, 450)}; }
 
     Unit1 unit;
     FakeForm form;
 };
 
+// The circles of the first two frames of each picture, in a fresh run of that picture alone.
+struct FrameCase {
+    const char* name;
+    bool sized;
+    TColor first[4];
+    TColor second[4];
+};
+
+class FrameColoursTest : public PicturesTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameColoursTest, TheFirstTwoFramesShowTheKnownColours)
+{
+    const FrameCase& c = GetParam();
+    unit.M = 100;
+    for (const TColor* expected : {c.first, c.second}) {
+        if (c.sized)
+            unit1::Timer2Timer(unit, form);
+        else
+            unit1::Timer1Timer(unit, form);
+        const Circles seen = circles();
+        EXPECT_EQ(seen.topRight, expected[0]) << c.name;
+        EXPECT_EQ(seen.topLeft, expected[1]) << c.name;
+        EXPECT_EQ(seen.bottomLeft, expected[2]) << c.name;
+        EXPECT_EQ(seen.bottomRight, expected[3]) << c.name;
+    }
+}
+
+// A basic frame takes nine numbers and keeps the fourth circle yellow; a sized one takes twelve.
+INSTANTIATE_TEST_SUITE_P(Pictures, FrameColoursTest, ::testing::Values(
+    FrameCase{"basic", false, {Colours[0], Colours[1], Colours[2], clYellow},
+              {Colours[3], Colours[4], Colours[5], clYellow}},
+    FrameCase{"sized", true, {Colours[0], Colours[1], Colours[2], Colours[3]},
+              {Colours[4], Colours[5], Colours[6], Colours[7]}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PicturesTest, TheFirstBasicFrame)
 {
     unit1::Timer1Timer(unit, form);
-    EXPECT_EQ(at(450, 150), RGBToColor(183, 151, 140));   // top right: the first three numbers
-    EXPECT_EQ(at(150, 150), colorAfter(3));               // top left
-    EXPECT_EQ(at(150, 450), colorAfter(6));               // bottom left
-    EXPECT_EQ(at(450, 450), clYellow);
     EXPECT_EQ(at(390, 150), clRed);                       // outlines
     EXPECT_EQ(at(509, 450), clRed);
     EXPECT_EQ(at(0, 300), clRed);
@@ -62,25 +96,15 @@ TEST_F(PicturesTest, TheFirstBasicFrame)
     EXPECT_EQ(at(669, 631), clWhite);
     EXPECT_EQ(form.canvas.Pen.Color, clRed);
     EXPECT_EQ(form.canvas.Brush.Color, clYellow);
-
-    std::mt19937 expected{0};
-    expected.discard(9);
-    EXPECT_EQ(unit.generator, expected);
 }
 
-TEST_F(PicturesTest, TheFirstSizedFrameDrawsFourRandomColours)
+TEST_F(PicturesTest, TheFirstSizedFrameOutlinesItsFourthCircleAtItsSize)
 {
     unit.M = 100;
     unit1::Timer2Timer(unit, form);
-    EXPECT_EQ(at(450, 150), colorAfter(0));
-    EXPECT_EQ(at(440, 440), colorAfter(9));
     EXPECT_EQ(at(490, 440), clBlue);                      // a 100-pixel circle ends at column 489
     EXPECT_EQ(at(489, 440), clRed);
-    EXPECT_EQ(form.canvas.Brush.Color, colorAfter(9));
-
-    std::mt19937 expected{0};
-    expected.discard(12);
-    EXPECT_EQ(unit.generator, expected);
+    EXPECT_EQ(form.canvas.Brush.Color, Colours[3]);
 }
 
 TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
@@ -89,21 +113,7 @@ TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
     unit1::Button3Click(unit, form);
     unit1::Timer3Timer(unit, form);
     unit1::Timer2Timer(unit, form);
-    EXPECT_EQ(at(450, 150), colorAfter(9));
-}
-
-TEST_F(PicturesTest, TwoRunsWithTheSameCommandsShowTheSameColours)
-{
-    auto run = [] {
-        Unit1 unit;
-        FakeForm form;
-        unit1::FormCreate(unit, form);
-        unit1::Timer1Timer(unit, form);
-        unit.M = 150;
-        unit1::Timer2Timer(unit, form);
-        return std::vector<std::uint32_t>(form.canvas.pixels(), form.canvas.pixels() + 670 * 632);
-    };
-    EXPECT_EQ(run(), run());
+    EXPECT_EQ(at(450, 150), Colours[3]);
 }
 
 // What the bottom right circle of a sized frame does for a size: the colour expected at a few points.
@@ -116,15 +126,15 @@ struct SizeCase {
 
 class SizedFrameTest : public PicturesTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(SizedFrameTest, BottomRightCircle)
+TEST_P(SizedFrameTest, BottomRightCircleAndTheNextFramesColours)
 {
     const SizeCase& c = GetParam();
     unit.M = c.M;
     unit1::Timer2Timer(unit, form);
-    EXPECT_EQ(at(c.x, c.y), c.fourthColour ? colorAfter(9) : clBlue) << c.name;
-    std::mt19937 expected{0};
-    expected.discard(12);
-    EXPECT_EQ(unit.generator, expected) << "a colour is drawn for every size";
+    EXPECT_EQ(at(c.x, c.y), c.fourthColour ? Colours[3] : clBlue) << c.name;
+    // A colour is drawn for every size, so the next frame starts with the fifth colour.
+    unit1::Timer1Timer(unit, form);
+    EXPECT_EQ(at(450, 150), Colours[4]) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizedFrameTest, ::testing::Values(
@@ -141,7 +151,7 @@ TEST_F(PicturesTest, ACircleLargerThanTheSquareStaysOutsideItWhenTheSizeShrinks)
 {
     unit.M = 250;
     unit1::Timer2Timer(unit, form);
-    const TColor large = colorAfter(9);
+    const TColor large = Colours[3];
     EXPECT_EQ(at(630, 515), large);
     unit.M = 100;
     unit1::Timer2Timer(unit, form);

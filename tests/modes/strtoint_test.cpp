@@ -45,7 +45,7 @@ TEST_P(StrToIntTest, ParsesOrRejects)
 }
 
 const std::vector<StrToIntCase> rows = {
-    // The documented examples.
+    // Decimal, the four prefixes and the usual mistakes.
     {"100", 100}, {"  100", 100}, {"+7", 7}, {"007", 7}, {"0", 0},
     {"0x1F", 31}, {"$1f", 31}, {"%101", 5}, {"&17", 15}, {"$FFFFFFFF", -1}, {"-$10", -16},
     {"", {}}, {" ", {}}, {"-", {}}, {"+", {}}, {"$", {}}, {"x", {}}, {"X", {}}, {"0X", {}},

@@ -44,8 +44,12 @@ TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
         EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::Cancel));
         EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("&OK"));
         EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
-        const auto buttons = box.buttons();
-        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_EQ(box.buttons().size(), 2);
+        // Left to right as laid out in the shown dialog: OK first, then Cancel on the same row.
+        const QPoint ok = box.button(QMessageBox::Ok)->mapTo(&box, QPoint());
+        const QPoint cancel = box.button(QMessageBox::Cancel)->mapTo(&box, QPoint());
+        EXPECT_LT(ok.x(), cancel.x());
+        EXPECT_EQ(ok.y(), cancel.y());
     });
     askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
 }

@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int Ticks = 100'000;
 
 constexpr std::int32_t wrap32(std::int64_t value)
 {
@@ -27,7 +24,7 @@ struct Size {
     int ticks;
 };
 
-// Sizes for every kind of limit: the design ball, a point, empty and reversed boxes, a ball that just
+// Sizes for every kind of limit: the entry's first text, a point, empty and reversed boxes, a ball that just
 // fits, balls as wide as the surface or wider (which jitter at the left and top edges), and the ends
 // of the 32-bit range, where X + N and the limits W - N - 10 and H - N - 10 wrap. The balls that cover
 // most of the surface get fewer ticks, since each of their ticks paints it twice over.
@@ -35,15 +32,6 @@ const std::vector<Size> sizes = {
     {"100", 40'000}, {"0", 5'000}, {"-40", 5'000}, {"1", 5'000}, {"210", 37'000},
     {"622", 1'000}, {"660", 1'000}, {"700", 1'000}, {"2000", 1'000},
     {"2147483647", 1'000}, {"-2147483648", 1'000}, {"-2000000000", 1'000}, {"$7FFFFFFF", 1'000},
-};
-
-// What one stretch of ticks did: how many ticks broke a rule, and the range of the ball's corner.
-struct Stretch {
-    int faults = 0;
-    std::int32_t minX = std::numeric_limits<std::int32_t>::max();
-    std::int32_t maxX = std::numeric_limits<std::int32_t>::min();
-    std::int32_t minZ = std::numeric_limits<std::int32_t>::max();
-    std::int32_t maxZ = std::numeric_limits<std::int32_t>::min();
 };
 
 class BallSoakTest : public ::testing::Test {
@@ -60,9 +48,9 @@ protected:
     // measured run. The rules: X and Z move by their steps, the steps stay 15 or -15, N and M stay,
     // and the corner stays between -15 (a step past 0) and a step past the larger of the limit and
     // the start at 390.
-    Stretch runTicks(int ticks)
+    int runTicks(int ticks)
     {
-        Stretch stretch;
+        int faults = 0;
         const std::int32_t n = unit.N;
         const std::int32_t m = unit.M;
         const std::int64_t highestX = std::max<std::int64_t>(wrap32(std::int64_t{form.Image1Width()} - n - 10), 390) + 15;
@@ -77,17 +65,13 @@ protected:
             const bool steps = (unit.DX == 15 || unit.DX == -15) && (unit.DZ == 15 || unit.DZ == -15);
             const bool bounded = unit.X >= -15 && unit.X <= highestX && unit.Z >= -15 && unit.Z <= highestZ;
             const bool sizesKept = unit.N == n && unit.M == m;
-            if (!(moved && steps && bounded && sizesKept) && stretch.faults++ == 0) {
+            if (!(moved && steps && bounded && sizesKept) && faults++ == 0) {
                 firstFault = "N = " + std::to_string(n) + ", tick " + std::to_string(tick) + ": X " + std::to_string(x)
                              + " -> " + std::to_string(unit.X) + ", Z " + std::to_string(z) + " -> " + std::to_string(unit.Z)
                              + ", DX " + std::to_string(unit.DX) + ", DZ " + std::to_string(unit.DZ);
             }
-            stretch.minX = std::min(stretch.minX, unit.X);
-            stretch.maxX = std::max(stretch.maxX, unit.X);
-            stretch.minZ = std::min(stretch.minZ, unit.Z);
-            stretch.maxZ = std::max(stretch.maxZ, unit.Z);
         }
-        return stretch;
+        return faults;
     }
 
     // Whether a rejected text leaves the ball and both sizes as they were.
@@ -126,14 +110,10 @@ TEST_F(BallSoakTest, AHundredThousandTicksWithChangingSizesKeepTheRulesAndTheHea
     int faults = 0;
     int ticks = 0;
     int rejectionsThatChanged = 0;
-    Stretch designBall;
     for (const Size& size : sizes) {
         startBall(size.text);
-        const Stretch stretch = runTicks(size.ticks);
-        faults += stretch.faults;
+        faults += runTicks(size.ticks);
         ticks += size.ticks;
-        if (size.text == "100")
-            designBall = stretch;
         // A text that is no number, typed while the ball runs, changes nothing.
         if (!rejectedTextChangesNothing("1e3"))
             ++rejectionsThatChanged;
@@ -143,15 +123,9 @@ TEST_F(BallSoakTest, AHundredThousandTicksWithChangingSizesKeepTheRulesAndTheHea
     const long residentAfter = residentPages();
     std::cout << "[ figures  ] " << ticks << " ticks: heap in use " << heapBefore << " -> " << heapAfter
               << " bytes, resident " << residentBefore << " -> " << residentAfter << " pages\n";
-    EXPECT_EQ(ticks, Ticks);
     EXPECT_EQ(faults, 0) << firstFault;
     EXPECT_EQ(rejectionsThatChanged, 0);
     EXPECT_EQ(heapAfter, heapBefore);
-    // The design ball's documented turning points: right at 570, down at 525, up and left at -15.
-    EXPECT_EQ(designBall.minX, -15);
-    EXPECT_EQ(designBall.maxX, 570);
-    EXPECT_EQ(designBall.minZ, -15);
-    EXPECT_EQ(designBall.maxZ, 525);
 }
 
 } // namespace

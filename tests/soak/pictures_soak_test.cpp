@@ -111,7 +111,6 @@ TEST_F(PicturesSoakTest, TenThousandFramesWithChangingSizesKeepTheRulesAndTheHea
     const long residentAfter = residentPages();
     std::cout << "[ figures  ] " << frames << " frames: heap in use " << heapBefore << " -> " << heapAfter
               << " bytes, resident " << residentBefore << " -> " << residentAfter << " pages\n";
-    EXPECT_EQ(frames, Frames);
     EXPECT_EQ(faults, 0);
     EXPECT_EQ(rejectionsThatChanged, 0);
     EXPECT_EQ(heapAfter, heapBefore);
