@@ -46,8 +46,11 @@ def setUpModule():
     missing = subprocess.run(["dpkg-checkbuilddeps"], cwd=SOURCE, env=env, capture_output=True, text=True)
     if missing.returncode:
         raise RuntimeError(f"the package's build dependencies are missing: {missing.stderr}")
-    # Two jobs, and without the suite inside the suite.
+    # Two jobs, and without the suite inside the suite. Under `make test` the outer make's jobserver
+    # does not reach this far, so its flags are not passed on.
     env["DEB_BUILD_OPTIONS"] = "nocheck parallel=2"
+    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+        env.pop(name, None)
     log = os.path.join(work, "build.log")
     with open(log, "w") as out:
         built = subprocess.run(["make", "--no-print-directory", "-C", SOURCE, "deb",
