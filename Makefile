@@ -7,11 +7,15 @@ APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmoc
 # The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
+# The manual page's source format, and the package's build and checks (the package test).
+APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
 SANITIZED_BUILD ?= build-sanitized
 FUZZ_BUILD ?= build-fuzz
+# The Debian package's build (`make deb`).
+DEB_BUILD ?= build-deb
 # Seconds per fuzz target for `make fuzz`, and for the short runs within `make test`.
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
@@ -85,14 +89,28 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
 
-.PHONY: install screenshots
+.PHONY: install screenshots deb
 
 # CMake's install of the program, its desktop entry and its icons: to the configured prefix
 # (/usr/local unless set), or to PREFIX=...; DESTDIR=... stages the tree under that folder.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package, $(DEB_BUILD)/kruhy_<version>_<arch>.deb, built by debhelper from a copy of the
+# tree in $(DEB_BUILD)/source, since dpkg-buildpackage writes into its source tree and puts the package
+# beside it. The build dependencies of debian/control are installed first where missing.
+# DEB_BUILD_OPTIONS passes through (nocheck, parallel=N; JOBS unless it says parallel=). DEB_BUILD
+# lies outside the tree or is named build*, so that the copy leaves it out.
+deb:
+	@dpkg-checkbuilddeps 2>/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
+	    apt-get update -q && apt-get build-dep -y -q --no-install-recommends ./; }
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/source
+	tar --exclude-vcs --exclude='./build*' -cf - . | tar -xf - -C $(DEB_BUILD)/source
+	cd $(DEB_BUILD)/source && dpkg-buildpackage -us -uc -b \
+	    $(if $(findstring parallel=,$(DEB_BUILD_OPTIONS)),,-J$(JOBS))
+	@cd $(DEB_BUILD)/source && echo "The package: $(DEB_BUILD)/kruhy_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -q DEB_HOST_ARCH).deb"
 
 # The README's pictures, taken from the real program on a private X server.
 screenshots: build

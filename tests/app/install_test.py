@@ -1,4 +1,5 @@
-"""The build installed into a staging folder, as a package build would: files, desktop entry, icons."""
+"""The build installed into a staging folder, as a package build would: files, desktop entry, metainfo,
+manual page, icons."""
 
 import os
 import shutil
@@ -10,6 +11,7 @@ from form1 import BLUE, YELLOW, picture_colours
 from xharness import BUILD, Picture
 
 PREFIX = "/usr"
+APP_ID = os.environ["KRUHY_APP_ID"]
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
@@ -29,25 +31,38 @@ class InstallTest(unittest.TestCase):
     def test_the_installed_tree(self):
         files = sorted(os.path.relpath(os.path.join(folder, name), self.destdir)
                        for folder, _, names in os.walk(self.destdir) for name in names)
-        expected = ["usr/bin/kruhy", "usr/share/applications/kruhy.desktop"] + [
-            f"usr/share/icons/hicolor/{n}x{n}/apps/kruhy.png" for n in ICON_SIZES]
+        # The manual page is left plain here; the package's build compresses it.
+        expected = ["usr/bin/kruhy", f"usr/share/applications/{APP_ID}.desktop",
+                    f"usr/share/metainfo/{APP_ID}.metainfo.xml", "usr/share/man/man1/kruhy.1"] + [
+            f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
         self.assertEqual(files, sorted(expected))
         self.assertTrue(os.access(os.path.join(self.root, "bin", "kruhy"), os.X_OK))
 
     def test_the_desktop_entry_is_valid_and_names_the_program_and_its_icon(self):
-        entry = os.path.join(self.root, "share", "applications", "kruhy.desktop")
+        entry = os.path.join(self.root, "share", "applications", f"{APP_ID}.desktop")
         result = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         with open(entry, encoding="utf-8") as file:
             lines = file.read().splitlines()
-        for line in ("[Desktop Entry]", "Type=Application", "Exec=kruhy", "Icon=kruhy", "Terminal=false"):
+        for line in ("[Desktop Entry]", "Type=Application", "Exec=kruhy", f"Icon={APP_ID}", "Terminal=false",
+                     f"StartupWMClass={APP_ID}"):
             self.assertIn(line, lines)
+
+    def test_the_metainfo_is_valid_and_launches_the_desktop_entry(self):
+        metainfo = os.path.join(self.root, "share", "metainfo", f"{APP_ID}.metainfo.xml")
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(metainfo, encoding="utf-8") as file:
+            text = file.read()
+        self.assertIn(f"<id>{APP_ID}</id>", text)
+        self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
 
     def test_the_icons_are_the_basic_picture_at_each_size(self):
         top_right, top_left, bottom_left = picture_colours(1, sized=False)[0]
         for size in ICON_SIZES:
             with self.subTest(size=size):
-                path = os.path.join(self.root, "share", "icons", "hicolor", f"{size}x{size}", "apps", "kruhy.png")
+                path = os.path.join(self.root, "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                    f"{APP_ID}.png")
                 icon, has_alpha = Picture.load_png(path)
                 self.assertEqual((icon.width, icon.height, has_alpha), (size, size, True))
                 self.assertTrue(all(alpha == 255 for alpha in icon.data[3::4]))
