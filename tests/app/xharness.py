@@ -5,6 +5,7 @@ pictures are read back from the server pixel by pixel.
 """
 
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -61,17 +62,20 @@ class XServer:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
         self.display = display.Display(self.name)
+        # One runtime folder for the programs that this server shows, gone with the server.
+        self.runtime_dir = tempfile.mkdtemp(prefix="kruhy-xdg-")
         return self
 
     def __exit__(self, *exc):
         self.display.close()
         self.process.terminate()
         self.process.wait()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def environment(self):
         env = dict(os.environ)
         env.update(DISPLAY=self.name, QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="kruhy-xdg-"))
+                   XDG_RUNTIME_DIR=self.runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
