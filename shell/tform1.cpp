@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "accessibility.h"
 #include "errors.h"
 #include "tapplication.h"
 
@@ -73,6 +74,7 @@ void TForm1::ReadLayout(const QString& resource)
         readComponent(component.toObject());
     bindReferences();
     applyTabOrder();
+    describeForScreenReaders(*this);
     // Timers decide once, after the whole layout is read, whether they run.
     for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
         timer->timer().EndLoading();
@@ -222,9 +224,6 @@ void TForm1::bindReferences()
     Timer1Component = reference<TimerComponent>("Timer1");
     Timer2Component = reference<TimerComponent>("Timer2");
     Timer3Component = reference<TimerComponent>("Timer3");
-    // Both labels read the same, so each entry is named after its label and the button that reads it.
-    Edit1->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label1->text().simplified(), Button3->text()));
-    Edit2->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label2->text().simplified(), Button4->text()));
 }
 
 // The focus follows the stored order, not the screen; the first control gets the focus.
