@@ -31,6 +31,9 @@ QAccessibleInterface* accessibleInterface(const QString& className, QObject* obj
 {
     if (className == u"TImage" && object->isWidgetType())
         return new DrawingAreaAccessible(static_cast<QWidget*>(object));
+    // A plain widget as a top-level window would be an unnamed part of a window, not the window itself.
+    if (className == u"TForm1" && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == u"ErrorDialog" && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;

@@ -4,9 +4,9 @@
 
 class TForm1;
 
-// What a screen reader sees of the program beyond what Qt's widgets tell it themselves: the drawing
-// area is an image with a Slovak name and a description of the drawing that runs, and the error
-// dialog is an alert. Installing them again does nothing.
+// What a screen reader sees of the program beyond what Qt's widgets tell it themselves: the window is
+// a window, the drawing area an image with a Slovak name and a description of the drawing that runs,
+// and the error dialog an alert. Installing them again does nothing.
 void installAccessibleInterfaces();
 
 // Ties each entry to the label above it and names it after that label and the button that reads it,

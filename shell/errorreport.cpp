@@ -60,6 +60,7 @@ ErrorDialog::ErrorDialog(const QString& title, const QString& text)
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
                         .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
     icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    icon->setAccessibleName(QStringLiteral("Error"));
 
     // The message may hold whatever the user typed: it is shown as it stands, never as markup, and a
     // NUL as its symbol. It reads like a label on the window's background, in the window's text colour.

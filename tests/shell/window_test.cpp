@@ -44,6 +44,10 @@ TEST_F(WindowTest, TheWindowHasItsStoredPlaceSizeAndCaption)
     EXPECT_EQ(form->size(), QSize(922, 695));
     EXPECT_EQ(form->pos(), QPoint(925, 125));
     EXPECT_EQ(form->ClientRect(), (TRect{0, 0, 922, 695}));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Form1"));
 }
 
 struct ControlCase {
