@@ -8,8 +8,10 @@ keeps it for all its tests. Everything started here is stopped by its own proces
 
 import os
 import re
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 from xharness import TIMEOUT, wait_for
@@ -25,7 +27,11 @@ class AccessibilityBus:
         output = subprocess.run(["dbus-launch", "--sh-syntax"], check=True, capture_output=True, text=True).stdout
         self.address = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", output).group(1)
         self.bus_pid = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", output).group(1))
-        environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        # The launcher puts the accessibility bus's socket in the runtime folder, so a folder of its own
+        # keeps it apart from the buses of tests that run at the same time.
+        self.runtime = tempfile.mkdtemp(prefix="kruhy-atspi-")
+        environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=self.runtime)
+        environment.pop("DISPLAY", None)
         self.launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=environment,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: self.send("/org/a11y/bus", "org.a11y.Bus.GetAddress"), what="the accessibility bus")
@@ -49,6 +55,7 @@ class AccessibilityBus:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     def environment(self):
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
@@ -76,10 +83,14 @@ def application(pid, timeout=None):
 
 
 def descendants(accessible):
-    """The accessible and everything below it, depth first."""
-    found = [accessible]
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
+    """The accessible and everything below it, depth first, as (accessible, role name, name) triples;
+    an object that goes away while it is read (a window closing) is left out."""
+    try:
+        found = [(accessible, accessible.getRoleName(), accessible.name)]
+        children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+    except Exception:
+        return []
+    for child in children:
         if child is not None:
             found.extend(descendants(child))
     return found
@@ -87,7 +98,7 @@ def descendants(accessible):
 
 def find(root, role, name=None):
     """The descendants of root with this role name ("push button"), and this name if one is given."""
-    return [a for a in descendants(root) if a.getRoleName() == role and (name is None or a.name == name)]
+    return [a for a, r, n in descendants(root) if r == role and (name is None or n == name)]
 
 
 def wait_for_one(root, role, name=None, what=None):
