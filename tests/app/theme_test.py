@@ -148,6 +148,24 @@ class ThemeTest(FrameTest):
         self.assert_square_and_strips(first)
         for box, colour in zip(CIRCLES, picture_colours(1, sized=False)[0] + [YELLOW]):
             self.assert_circle(first, box, colour)
+        # The error dialog's message, right of its icon and above its buttons, reads as well.
+        self.type_into(EDIT1, "abc")
+        self.click(BUTTON3)
+        rect = self.x.geometry(self.x.window(DIALOG_TITLE))
+
+        # Painted once its corners show the window colour of the palette, as the main window's do.
+        window_colour = window.rgb(5, 5)
+
+        def message():
+            picture = self.x.grab_screen(*rect)
+            corners = {picture.rgb(x, y) for x in (1, picture.width - 2) for y in (1, picture.height - 2)}
+            if corners != {window_colour}:
+                return None
+            return background_and_text(picture.crop(picture.width // 5, 4, picture.width * 4 // 5 - 4,
+                                                    picture.height // 2))
+        background, text = wait_for(message, what="the painted dialog")
+        self.assertLess(luminance(background), 0.1, "the dialog does not follow the dark palette")
+        self.assertGreaterEqual(contrast(background, text), 4.5, f"dialog: text {text:06x} on {background:06x}")
 
     def test_the_themes_larger_font_cuts_no_caption(self):
         self.start(env=GTK)
