@@ -12,11 +12,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -120,7 +122,10 @@ void ErrorDialog::fitToScreen()
     layout()->activate();
     const QSize around = layout()->totalSizeHint() - QSize(probe, probe);
 
-    QTextDocument* document = m_text->document();
+    // Measured on a copy of the text, which lays it out whole at once; the text area's own document
+    // lays out a long text a piece at a time, and its size is that of the pieces done so far.
+    const std::unique_ptr<QTextDocument> document(m_text->document()->clone());
+    document->setDefaultFont(m_text->font());
     document->setTextWidth(-1);
     const int longestLine = static_cast<int>(std::ceil(document->idealWidth()));
     int width = std::max(1, std::min({longestLine, widestLine, room.width() - around.width()}));

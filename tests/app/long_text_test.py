@@ -126,11 +126,17 @@ class LongTextTest(unittest.TestCase):
         alert = atspi.wait_for_one(self.accessible, "alert", DIALOG_TITLE)
         self.assertEqual(atspi.text(atspi.wait_for_one(alert, "text")), report)
 
+        # A text whose end is out of view has a scroll bar that the mouse can use.
+        columns = (TEXT_COLUMNS[0], 0, TEXT_COLUMNS[1] - TEXT_COLUMNS[0], height)
+        if find_rows(self.x.grab(dialog, *columns), last_line) is None:
+            bars = atspi.find(alert, "scroll bar")
+            self.assertTrue(any(atspi.has_state(bar, "STATE_SHOWING") for bar in bars),
+                            "the end of the text is out of view, and no scroll bar shows")
+
         # From OK back to the text; its end, with the report's last line just above the buttons.
         self.x.focus(dialog)
         self.x.key("Tab", ("Shift_L",))
         self.x.key("End", ("Control_L",))
-        columns = (TEXT_COLUMNS[0], 0, TEXT_COLUMNS[1] - TEXT_COLUMNS[0], height)
 
         def end_shown():
             picture = self.x.grab(dialog, *columns)

@@ -104,7 +104,7 @@ TEST(DialogTest, TheLayoutBreaksALongWordWithoutChangingTheText)
     askToIgnore(QStringLiteral("kruhy"), text);
 }
 
-// Sizes of message larger than any screen: one long word, and many short lines.
+// Messages larger than the screen: long words, and many short lines.
 struct HugeCase {
     const char* name;
     QString message;
@@ -137,6 +137,8 @@ TEST_P(HugeMessageTest, ScrollsInsideADialogThatStaysOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, HugeMessageTest, ::testing::Values(
+    HugeCase{"FiveThousandCharacters", QStringLiteral("\"%1\" is an invalid integer").arg(
+                                           QStringLiteral("a1b2c3d4e5").repeated(500))},
     HugeCase{"OneWord", QStringLiteral("\"%1\" is an invalid integer").arg(QString(50000, u'7'))},
     HugeCase{"ManyLines", QStringLiteral("line\n").repeated(2000) + QStringLiteral("end")}),
     [](const auto& info) { return std::string(info.param.name); });
