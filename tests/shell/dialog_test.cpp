@@ -163,6 +163,8 @@ TEST(DialogTest, TheTextCanBeSelectedAndCopiedWithTheKeyboardAndTheMouse)
         EXPECT_EQ(area->textCursor().selectedText(), QStringLiteral("\"abc\""));
 
         QApplication::clipboard()->clear();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         QTest::keyClick(&box, Qt::Key_Tab, Qt::ShiftModifier);   // from OK back to the text
         ASSERT_EQ(QApplication::focusWidget(), area);
         QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
