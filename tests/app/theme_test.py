@@ -174,7 +174,8 @@ class ThemeTest(FrameTest):
         for rect, caption in CAPTIONS:
             with self.subTest(caption):
                 # Inside the frame, the caption's ink keeps clear of the edges and is as wide as the
-                # whole caption: a caption cut at the button's edge would touch it or be narrower.
+                # whole caption in the theme's font: a caption cut at the button's edge would touch it
+                # or be narrower, and one in Qt's own smaller font falls short of that width too.
                 interior = inside(rect, 3)
                 picture = window.crop(*interior)
                 box = ink_box(picture, background_and_text(picture)[0])
@@ -183,13 +184,13 @@ class ThemeTest(FrameTest):
                 self.assertTrue(left > 0 and top > 0 and right < interior[2] - 1 and bottom < interior[3] - 1,
                                 f"the caption's ink {box} reaches the edge of {interior}")
                 expected = font.getbbox(caption)[2] - font.getbbox(caption)[0]
-                self.assertAlmostEqual(right - left + 1, expected, delta=expected * 0.1 + 2)
+                self.assertAlmostEqual(right - left + 1, expected, delta=expected * 0.05 + 2)
         for rect, name in ((LABEL1, "Label1"), (LABEL2, "Label2")):
             with self.subTest(name):
                 picture = window.crop(*rect)
                 left, top, right, bottom = ink_box(picture, background_and_text(picture)[0])
                 expected = max(font.getbbox(line)[2] - font.getbbox(line)[0] for line in LABEL_LINES)
-                self.assertAlmostEqual(right - left + 1, expected, delta=expected * 0.1 + 2)
+                self.assertAlmostEqual(right - left + 1, expected, delta=expected * 0.05 + 2)
                 self.assertLess(bottom, rect[3] - 1, "the label reaches the entry below it")
                 background = background_and_text(picture)[0]
                 rows = [any(contrast(picture.rgb(x, y), background) >= 2 for x in range(picture.width))
