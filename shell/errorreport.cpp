@@ -148,7 +148,8 @@ void ErrorDialog::fitToScreen()
 // As in the toolkit's message boxes, the accelerator of OK works without Alt: the message takes no typing.
 void ErrorDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_O && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+    const auto commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if (event->key() == Qt::Key_O && !(event->modifiers() & commands)) {
         m_ok->animateClick();
         return;
     }

@@ -41,7 +41,8 @@ class ScreenReaderTest(FrameTest):
     def test_the_window_its_buttons_entries_and_drawing_area(self):
         self.start()
         buttons = atspi.find(self.window, "push button")
-        self.assertEqual(sorted(b.name for b in buttons), sorted(["Zmaž", "Základný obrázok", "Snake", "Veľkosť"]))
+        self.assertEqual(sorted(b.name for b in buttons),
+                         sorted(["Zmaž", "Základný obrázok", "Snake", "Veľkosť"]))
         entries = atspi.find(self.window, "text")
         self.assertEqual(sorted(e.name for e in entries),
                          ["Zvoľ veľkosť kruhu, ale maximálne 210. (Snake)",

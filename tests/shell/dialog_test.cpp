@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogAnswerTest, ::testing::Values(
 // The report's text for a message, as the error report builds it.
 QString reportText(const QString& message)
 {
-    return message + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+    return message + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\n"
+                                    "Press Cancel to kill the program.");
 }
 
 // The lines into which the dialog's layout has broken its text.
@@ -94,7 +95,8 @@ TEST(DialogTest, AShortReportKeepsItsFourLinesWithoutAScrollBar)
 
 TEST(DialogTest, TheLayoutBreaksALongWordWithoutChangingTheText)
 {
-    const QString text = reportText(QStringLiteral("\"%1\" is an invalid integer").arg(QStringLiteral("a1b2c3d4e5").repeated(100)));
+    const QString word = QStringLiteral("a1b2c3d4e5").repeated(100);
+    const QString text = reportText(QStringLiteral("\"%1\" is an invalid integer").arg(word));
     answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
         EXPECT_EQ(box.textArea()->toPlainText(), text) << "no break is written into the text";
         EXPECT_GT(shownLines(box), 10) << "the word is broken over lines";
