@@ -6,6 +6,7 @@ process starts one AccessibilityBus before it imports pyatspi (through this modu
 keeps it for all its tests. Everything started here is stopped by its own process id.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -16,6 +17,7 @@ import tempfile
 from xharness import TIMEOUT, wait_for
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+PR_SET_PDEATHSIG = 1
 
 
 class AccessibilityBus:
@@ -23,16 +25,22 @@ class AccessibilityBus:
     orca marks it; a context manager. Its environment() is what a program needs to be seen on it."""
 
     def __enter__(self):
-        output = subprocess.run(["dbus-launch", "--sh-syntax"], check=True, capture_output=True, text=True).stdout
+        environment = dict(os.environ)
+        environment.pop("DISPLAY", None)
+        output = subprocess.run(["dbus-launch", "--sh-syntax"], env=environment, check=True,
+                                capture_output=True, text=True).stdout
         self.address = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", output).group(1)
         self.bus_pid = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", output).group(1))
+        # A watch that ends the session bus should this process end without stopping it (a crash).
+        self.watch = subprocess.Popen(["sh", "-c", f"trap 'kill {self.bus_pid}; exit' TERM; while :; do sleep 1; done"],
+                                      preexec_fn=_end_with_parent)
         # The launcher puts the accessibility bus's socket in the runtime folder, so a folder of its own
         # keeps it apart from the buses of tests that run at the same time.
         self.runtime = tempfile.mkdtemp(prefix="kruhy-atspi-")
-        environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=self.runtime)
-        environment.pop("DISPLAY", None)
+        environment.update(DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=self.runtime)
         self.launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=environment,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=_end_with_parent)
         wait_for(lambda: self.send("/org/a11y/bus", "org.a11y.Bus.GetAddress"), what="the accessibility bus")
         if not self.send("/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
                          "string:ScreenReaderEnabled", "variant:boolean:true"):
@@ -50,6 +58,8 @@ class AccessibilityBus:
         # The launcher stops the accessibility bus it started when it ends.
         self.launcher.terminate()
         self.launcher.wait()
+        self.watch.kill()
+        self.watch.wait()
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -58,6 +68,11 @@ class AccessibilityBus:
 
     def environment(self):
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+
+
+def _end_with_parent():
+    """In a child before it runs: it gets SIGTERM when the process that started it ends."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _pyatspi():
