@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         actual = StrToInt(text);
     } catch (const EConvertError& error) {
-        // what() is a C string, so a NUL byte in the text ends both messages there.
+        // The whole message, NUL bytes included, quotes the text exactly.
         const std::string message = '"' + text + "\" is an invalid integer";
-        if (std::string_view(error.what()) != std::string_view(message.c_str()))
+        if (error.Message() != message)
             fail("the message does not quote the text exactly", text);
     }
     if (actual != expected) {

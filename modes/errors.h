@@ -3,13 +3,20 @@
 #include <stdexcept>
 #include <string>
 
-// Every failure the program reports is an Exception that carries its message.
+// Every failure the program reports is an Exception that carries its message. what() is a C string
+// and so ends at a NUL that the user typed; Message() is the whole message, NULs included.
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message)
         : std::runtime_error(message)
+        , m_message(message)
     {
     }
+
+    const std::string& Message() const { return m_message; }
+
+private:
+    std::string m_message;
 };
 
 // A text that is not a whole number.

@@ -1,51 +1,163 @@
 #include "errorreport.h"
 
-#include <QMessageBox>
+#include "accessibility.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
-#include <QStringList>
-#include <QTextLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
-// The widest a line of the dialog's text may be, in pixels: a dialog that a screen of any size shows whole.
+// The widest a line of the message may be, in pixels, before the layout breaks it.
 constexpr int widestLine = 480;
+// The text stands this far right of the icon, as in the toolkit's own message boxes.
+constexpr int iconSpacing = 13;
 
-// Breaks every line wider than `width` pixels at blanks where it can and anywhere where it must, so
-// that a long word is wrapped instead of pushing the dialog past the screen. No character is lost.
-QString wrapped(const QString& text, const QFont& font, int width)
+// The screen that a dialog without a parent opens on: the one under the pointer.
+QScreen* screenForDialogs()
 {
-    QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const qsizetype before = lines.size();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-        if (lines.size() == before)
-            lines << QString();   // an empty line of the text stays
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
 
-    }
-    return lines.join(u'\n');
+// What the window system adds around the dialog: its own frame where the platform knows it before the
+// dialog is shown, and at least that of the program's windows on the screen, which the window manager
+// has framed already.
+QSize windowFrame(QWidget* dialog)
+{
+    dialog->winId();
+    const QMargins margins = dialog->windowHandle()->frameMargins();
+    QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != dialog && window->isVisible())
+            frame = frame.expandedTo(window->frameGeometry().size() - window->size());
+    return frame;
 }
 
 } // namespace
 
+ErrorDialog::ErrorDialog(const QString& title, const QString& text)
+{
+    installAccessibleInterfaces();
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* icon = new QLabel;
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                        .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    icon->setAccessibleName(QStringLiteral("Error"));
+
+    // The message may hold whatever the user typed: it is shown as it stands, never as markup, and a
+    // NUL as its symbol. It reads like a label on the window's background, in the window's text colour.
+    QString shown = text;
+    shown.replace(QChar(u'\0'), QChar(NulSymbol));
+    m_text = new QTextEdit;
+    m_text->setObjectName(QStringLiteral("message"));
+    m_text->setAcceptRichText(false);
+    m_text->setUndoRedoEnabled(false);
+    m_text->document()->setDocumentMargin(0);
+    m_text->setPlainText(shown);
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->viewport()->setAutoFillBackground(false);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+    m_text->setPalette(palette);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    if (style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, this)) {
+        m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+        m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    }
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The order is the program's own, OK first, whatever order the desktop's button boxes use.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addItem(new QSpacerItem(iconSpacing, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
+    grid->addWidget(m_text, 0, 2);
+    grid->addLayout(buttons, 3, 2);
+
+    setTabOrder(m_text, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    fitToScreen();
+    m_ok->setFocus();
+}
+
+// Sizes the message to its longest line, up to widestLine, and the dialog to the message; where that
+// would reach past the screen, the message gets the room that is left and a scroll bar.
+void ErrorDialog::fitToScreen()
+{
+    const QSize room = screenForDialogs()->availableGeometry().size() - windowFrame(this);
+    // What the dialog adds around the message, found with a message area of a known size.
+    constexpr int probe = 1000;
+    m_text->setFixedSize(probe, probe);
+    layout()->activate();
+    const QSize around = layout()->totalSizeHint() - QSize(probe, probe);
+
+    // Measured on a copy of the text, which lays it out whole at once; the text area's own document
+    // lays out a long text a piece at a time, and its size is that of the pieces done so far.
+    const std::unique_ptr<QTextDocument> document(m_text->document()->clone());
+    document->setDefaultFont(m_text->font());
+    document->setTextWidth(-1);
+    const int longestLine = static_cast<int>(std::ceil(document->idealWidth()));
+    int width = std::max(1, std::min({longestLine, widestLine, room.width() - around.width()}));
+    document->setTextWidth(width);
+    int height = static_cast<int>(std::ceil(document->size().height()));
+    const int highest = std::max(1, room.height() - around.height());
+    const bool scrolls = height > highest;
+    int scrollBar = 0;
+    if (scrolls) {
+        scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_text->verticalScrollBar());
+        width = std::max(1, std::min(width, room.width() - around.width() - scrollBar));
+        height = highest;
+    }
+    m_text->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_text->setFixedSize(width + scrollBar, height);
+    layout()->activate();
+    setFixedSize(layout()->totalSizeHint());
+}
+
+// As in the toolkit's message boxes, the accelerator of OK works without Alt: the message takes no typing.
+void ErrorDialog::keyPressEvent(QKeyEvent* event)
+{
+    const auto commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if (event->key() == Qt::Key_O && !(event->modifiers() & commands)) {
+        m_ok->animateClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool askToIgnore(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok | QMessageBox::Cancel);
-    // The message may hold whatever the user typed: show it as it stands, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(wrapped(text, box.font(), widestLine));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    ErrorDialog dialog(title, text);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -33,12 +35,15 @@ public:
     // Shows the report of an error; Cancel, or an error while a report is open, ends the process.
     void HandleException(const std::string& message);
 
-    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt.
+    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt. The program's
+    // own errors are reported with their whole message, which may hold a NUL that the user typed.
     template<typename Handler>
     void reportErrors(Handler&& handler)
     {
         try {
             handler();
+        } catch (const Exception& error) {
+            HandleException(error.Message());
         } catch (const std::exception& error) {
             HandleException(error.what());
         } catch (...) {

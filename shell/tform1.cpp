@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "accessibility.h"
 #include "errors.h"
 #include "layoutreader.h"
 #include "tapplication.h"
@@ -30,7 +31,7 @@ void TForm1::ReadLayout(const QString& resource)
         throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
                            " used. See the global variable RequireDerivedFormResource.");
     }
-    nameEntries();
+    describeForScreenReaders(*this);
     // Timers decide once, after the whole layout is read, whether they run.
     for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
         timer->timer().EndLoading();
@@ -69,13 +70,6 @@ void TForm1::bindTimer(TimerComponent* timer, Handler handler)
 void TForm1::run(Handler handler, QObject* sender)
 {
     Application->reportErrors([this, handler, sender] { (this->*handler)(sender); });
-}
-
-// Both labels read the same, so each entry is named after its label and the button that reads it.
-void TForm1::nameEntries()
-{
-    Edit1->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label1->text().simplified(), Button3->text()));
-    Edit2->setAccessibleName(QStringLiteral("%1 (%2)").arg(Label2->text().simplified(), Button4->text()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -66,7 +66,6 @@ protected:
 
 private:
     void run(Handler handler, QObject* sender);
-    void nameEntries();
 
     Unit1 m_unit;
 };

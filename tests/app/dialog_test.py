@@ -1,9 +1,13 @@
 """The error dialog about an entry that holds no number, opened while the ball runs."""
 
+import os
 import unittest
 
 from form1 import BUTTON3, EDIT1, WindowTest, text_line_tops
-from xharness import wait_for
+from xharness import Picture, wait_for
+
+# The README's picture of the report about "abc", as the program showed it when the picture was taken.
+README_PICTURE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshots", "dialog.png")
 
 DIALOG_TITLE = "kruhy"
 
@@ -39,6 +43,20 @@ class DialogTest(WindowTest):
         for _ in range(3):
             place, _ = self.wait_for_ball(100, away_from=place)
         self.assertIsNone(self.app.poll())
+
+    def test_a_short_report_looks_as_in_the_readme(self):
+        expected, _ = Picture.load_png(README_PICTURE)
+        self.start()
+        self.click(BUTTON3)
+        self.type_into(EDIT1, "abc")
+        self.click(BUTTON3)
+        dialog = self.x.window(DIALOG_TITLE)
+        self.x.move_pointer(0, 0)                 # no button shown as hovered
+        wait_for(lambda: self.dialog_text(dialog), what="the dialog's text and buttons")
+        rect = self.x.geometry(dialog)
+        self.assertEqual(rect[2:], (expected.width, expected.height))
+        # Pixel for pixel: the same lines at the same places, the same icon and buttons, no scroll bar.
+        wait_for(lambda: self.x.grab_screen(*rect) == expected, what="the dialog to look as in the README")
 
 
 if __name__ == "__main__":

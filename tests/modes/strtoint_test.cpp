@@ -37,10 +37,10 @@ TEST_P(StrToIntTest, ParsesOrRejects)
     if (value) {
         EXPECT_EQ(StrToInt(text), *value);
     } else {
-        // what() is a C string, so a message holding a NUL byte can be compared only up to it.
+        // The message quotes the text whole, NUL bytes and what follows them included.
         const std::string message = '"' + text + "\" is an invalid integer";
         EXPECT_THAT([&] { StrToInt(text); },
-                    ::testing::ThrowsMessage<EConvertError>(::testing::StrEq(message.c_str())));
+                    ::testing::Throws<EConvertError>(::testing::Property(&EConvertError::Message, message)));
     }
 }
 

@@ -5,7 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <string_view>
 
@@ -28,43 +37,160 @@ TEST_P(DialogAnswerTest, OkGoesOnEverythingElseIsCancel)
 INSTANTIATE_TEST_SUITE_P(Keys, DialogAnswerTest, ::testing::Values(
     AnswerCase{"Return", Qt::Key_Return, true},
     AnswerCase{"Enter", Qt::Key_Enter, true},
+    AnswerCase{"O", Qt::Key_O, true},
     AnswerCase{"Escape", Qt::Key_Escape, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The report's text for a message, as the error report builds it.
+QString reportText(const QString& message)
+{
+    return message + QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\n"
+                                    "Press Cancel to kill the program.");
+}
+
+// The lines into which the dialog's layout has broken its text.
+int shownLines(ErrorDialog& box)
+{
+    int lines = 0;
+    for (QTextBlock block = box.textArea()->document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
 TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
 {
-    answerNextDialog(Qt::Key_Return, [](QMessageBox& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("kruhy"));
-        EXPECT_EQ(box.icon(), QMessageBox::Critical);
-        EXPECT_EQ(box.text(), QStringLiteral("<i>line</i>"));
-        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        const QList<QLabel*> labels = box.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        EXPECT_EQ(labels.front()->pixmap().toImage(),
+                  box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size).toImage());
+        EXPECT_EQ(box.textArea()->toPlainText(), QStringLiteral("<i>line</i>")) << "shown as typed, not as markup";
         EXPECT_TRUE(box.isModal());
         EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
-        EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::Cancel));
-        EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("&OK"));
-        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
-        EXPECT_EQ(box.buttons().size(), 2);
+        EXPECT_TRUE(box.okButton()->isDefault());
+        EXPECT_EQ(box.focusWidget(), box.okButton());
+        EXPECT_EQ(box.okButton()->text(), QStringLiteral("&OK"));
+        EXPECT_EQ(box.cancelButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(box.findChildren<QPushButton*>().size(), 2);
         // Left to right as laid out in the shown dialog: OK first, then Cancel on the same row.
-        const QPoint ok = box.button(QMessageBox::Ok)->mapTo(&box, QPoint());
-        const QPoint cancel = box.button(QMessageBox::Cancel)->mapTo(&box, QPoint());
+        const QPoint ok = box.okButton()->mapTo(&box, QPoint());
+        const QPoint cancel = box.cancelButton()->mapTo(&box, QPoint());
         EXPECT_LT(ok.x(), cancel.x());
         EXPECT_EQ(ok.y(), cancel.y());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
     });
     askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
 }
 
-TEST(DialogTest, WrapsALongWordInsteadOfCuttingItOrOutgrowingTheScreen)
+TEST(DialogTest, AShortReportKeepsItsFourLinesWithoutAScrollBar)
+{
+    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+        EXPECT_EQ(shownLines(box), 4);
+        EXPECT_FALSE(box.textArea()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(box.textArea()->verticalScrollBar()->maximum(), 0) << "the whole text is in view";
+    });
+    askToIgnore(QStringLiteral("kruhy"), reportText(QStringLiteral("\"abc\" is an invalid integer")));
+}
+
+TEST(DialogTest, TheLayoutBreaksALongWordWithoutChangingTheText)
 {
     const QString word = QStringLiteral("a1b2c3d4e5").repeated(100);
-    const QString text = QStringLiteral("\"%1\" is an invalid integer.\n\nPress OK to ignore.").arg(word);
-    answerNextDialog(Qt::Key_Return, [&](QMessageBox& box) {
-        EXPECT_EQ(QString(box.text()).remove(u'\n'), QString(text).remove(u'\n')) << "every character is shown";
-        EXPECT_GT(box.text().count(u'\n'), 5) << "the word is broken over lines";
-        EXPECT_TRUE(box.text().endsWith(QStringLiteral("\n\nPress OK to ignore."))) << "short lines stay as they are";
+    const QString text = reportText(QStringLiteral("\"%1\" is an invalid integer").arg(word));
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        EXPECT_EQ(box.textArea()->toPlainText(), text) << "no break is written into the text";
+        EXPECT_GT(shownLines(box), 10) << "the word is broken over lines";
         EXPECT_LT(box.width(), 800);
+        EXPECT_FALSE(box.textArea()->verticalScrollBar()->isVisible());
     });
     askToIgnore(QStringLiteral("kruhy"), text);
+}
+
+// Messages larger than the screen: long words, and many short lines.
+struct HugeCase {
+    const char* name;
+    QString message;
+};
+
+class HugeMessageTest : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(HugeMessageTest, ScrollsInsideADialogThatStaysOnTheScreen)
+{
+    const QString text = reportText(GetParam().message);
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        const QRect screen = box.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box.frameGeometry())) << "the dialog at " << box.frameGeometry().x() << ","
+                                                          << box.frameGeometry().y() << " size "
+                                                          << box.frameGeometry().width() << "x"
+                                                          << box.frameGeometry().height();
+        for (QPushButton* button : {box.okButton(), box.cancelButton()})
+            EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size())));
+        QScrollBar* bar = box.textArea()->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(box.textArea()->toPlainText(), text) << "nothing is cut or lost";
+        // The keyboard reaches the end of the text.
+        box.textArea()->setFocus();
+        QTest::keyClick(box.textArea(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_GT(bar->maximum(), 0);
+        box.okButton()->setFocus();
+    });
+    askToIgnore(QStringLiteral("kruhy"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, HugeMessageTest, ::testing::Values(
+    HugeCase{"FiveThousandCharacters", QStringLiteral("\"%1\" is an invalid integer").arg(
+                                           QStringLiteral("a1b2c3d4e5").repeated(500))},
+    HugeCase{"OneWord", QStringLiteral("\"%1\" is an invalid integer").arg(QString(50000, u'7'))},
+    HugeCase{"ManyLines", QStringLiteral("line\n").repeated(2000) + QStringLiteral("end")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogTest, TheTextCanBeSelectedAndCopiedWithTheKeyboardAndTheMouse)
+{
+    const QString text = reportText(QStringLiteral("\"abc\" is an invalid integer"));
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        QTextEdit* area = box.textArea();
+        // A drag over the first word selects it: press at its start, move, release at its end.
+        const QRect first = area->cursorRect(QTextCursor(area->document()));
+        const QPoint start(first.left(), first.center().y());
+        const QPoint end = start + QPoint(area->fontMetrics().horizontalAdvance(QStringLiteral("\"abc\"")), 0);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, area->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(area->viewport(), &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, (start + end) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, end, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+        EXPECT_EQ(area->textCursor().selectedText(), QStringLiteral("\"abc\""));
+
+        QApplication::clipboard()->clear();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QTest::keyClick(&box, Qt::Key_Tab, Qt::ShiftModifier);   // from OK back to the text
+        ASSERT_EQ(QApplication::focusWidget(), area);
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), text);
+
+        box.okButton()->setFocus();
+    });
+    askToIgnore(QStringLiteral("kruhy"), text);
+}
+
+// NUL ends a label's painting and a screen reader's strings, so the dialog shows it as its symbol;
+// what comes after it stays.
+TEST(DialogTest, ANulIsShownAsItsSymbolAndNothingAfterItIsLost)
+{
+    const QString message = QStringLiteral("\"1") + QChar(u'\0') + QStringLiteral("2\" is an invalid integer");
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        EXPECT_EQ(box.textArea()->toPlainText(),
+                  reportText(QStringLiteral("\"1\u24002\" is an invalid integer")));
+    });
+    askToIgnore(QStringLiteral("kruhy"), reportText(message));
 }
 
 TEST(DialogTest, TheCloseBoxCountsAsCancel)
@@ -104,8 +230,8 @@ TEST(ErrorReportTest, OkLetsTheProgramGoOnAndReportAgain)
 {
     answerNextDialog(Qt::Key_Return);
     Application->HandleException("first");
-    answerNextDialog(Qt::Key_Return, [](QMessageBox& box) {
-        EXPECT_THAT(box.text().toStdString(), ::testing::StartsWith("second.\n\n"));
+    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+        EXPECT_THAT(box.textArea()->toPlainText().toStdString(), ::testing::StartsWith("second.\n\n"));
     });
     Application->HandleException("second");
 }

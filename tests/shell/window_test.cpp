@@ -66,6 +66,10 @@ TEST_F(WindowTest, TheWindowHasItsStoredPlaceSizeAndCaption)
     EXPECT_EQ(form->size(), QSize(922, 695));
     EXPECT_EQ(form->pos(), QPoint(925, 125));
     EXPECT_EQ(form->ClientRect(), (TRect{0, 0, 922, 695}));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Form1"));
 }
 
 struct ControlCase {
@@ -221,10 +225,9 @@ TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
 {
     form->Edit2->setText(QStringLiteral("<b>9</b>"));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    answerNextDialog(Qt::Key_Return, [](QMessageBox& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("shell_test")) << "the program file's name";
-        EXPECT_EQ(box.textFormat(), Qt::PlainText);
-        EXPECT_EQ(box.text(), QStringLiteral("\"<b>9</b>\" is an invalid integer.\n\n"
+        EXPECT_EQ(box.textArea()->toPlainText(), QStringLiteral("\"<b>9</b>\" is an invalid integer.\n\n"
                                              "Press OK to ignore and risk data corruption.\n"
                                              "Press Cancel to kill the program."));
     });
@@ -236,12 +239,55 @@ TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
     EXPECT_EQ(surface(450, 450), 0xffff00u) << "the basic picture, not the sized one";
 }
 
+// Neither X's input nor D-Bus carries a NUL, so only here can one reach an entry.
+TEST_F(WindowTest, AnEntryWithANulIsReportedWholeWithTheNulShownAsItsSymbol)
+{
+    form->Edit1->setText(QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"));
+    QString shown;
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) { shown = box.textArea()->toPlainText(); });
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("\"1\u24002\" is an invalid integer.\n\n"
+                                    "Press OK to ignore and risk data corruption.\n"
+                                    "Press Cancel to kill the program."));
+    EXPECT_FALSE(form->Timer3().running());
+}
+
+TEST_F(WindowTest, EachEntryIsLabelledByTheLabelAboveIt)
+{
+    for (const auto& [edit, label] : {std::pair<QWidget*, QWidget*>{form->Edit1, form->Label1},
+                                      std::pair<QWidget*, QWidget*>{form->Edit2, form->Label2}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(accessible, nullptr);
+        const auto relations = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(relations.size(), 1) << edit->objectName().toStdString();
+        EXPECT_EQ(relations.front().first->object(), label);
+    }
+}
+
+TEST_F(WindowTest, TheDrawingAreaIsANamedImageThatSaysWhichDrawingRuns)
+{
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(form->Image1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->role(), QAccessible::Graphic);
+    EXPECT_EQ(image->text(QAccessible::Name), QStringLiteral("Kresliaca plocha"));
+    const auto description = [&] { return image->text(QAccessible::Description); };
+    const QString idle = description();
+    EXPECT_FALSE(idle.isEmpty());
+    std::set<QString> seen{idle};
+    for (TButton* button : {form->Button2, form->Button4, form->Button3}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(seen.insert(description()).second) << "each drawing has a description of its own";
+    }
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(description(), idle);
+}
+
 TEST_F(WindowTest, TheBallKeepsMovingBehindTheDialog)
 {
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     form->Edit1->setText(QStringLiteral("abc"));
     bool movedBehind = false;
-    answerNextDialog(Qt::Key_Return, [&](QMessageBox&) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog&) {
         const std::vector<std::uint32_t> whenShown = surfacePixels();
         movedBehind = QTest::qWaitFor([&] { return surfacePixels() != whenShown; }, 5000);
     });
