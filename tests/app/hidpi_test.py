@@ -6,9 +6,9 @@ import os
 import unittest
 
 from form1 import (BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, EDIT1, EDIT2, IMAGE1, SURFACE_HEIGHT,
-                   SURFACE_WIDTH, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near)
+                   SURFACE_WIDTH, TITLE, WHITE, WindowTest, centre)
 import frames_test
-from scaled import ink_box, scaled, unscaled
+from scaled import assert_ball_ticks, ink_box, scaled, unscaled
 from xharness import SLOW_CLOCK_LIBRARY, XServer, slow_clock, wait_for
 
 APP_ID = os.environ["KRUHY_APP_ID"]
@@ -65,19 +65,7 @@ class Scale2WindowTest(AtScale, frames_test.FrameTest):
         # With the clock 100 times slower, each tick's frame stands for a second.
         self.start(env=slow_clock(100))
         self.click(BUTTON3)
-        path = ball_path(100, 6)
-        seen = []
-
-        def next_ticks():
-            picture = self.steady_surface()
-            box = picture.bounds(YELLOW)
-            tick = next((t for t, place in enumerate(path, start=1) if near(box, disc_interior(*place, 100))), None)
-            if tick and (not seen or tick > seen[-1]):
-                seen.append(tick)
-            return seen and seen[-1] >= 4
-        wait_for(next_ticks, timeout=60, what="the ball's first 4 ticks on its path")
-        self.assertLessEqual(seen[0], 2, seen)
-        self.assertTrue(all(later - earlier <= 2 for earlier, later in zip(seen, seen[1:])), seen)
+        assert_ball_ticks(self)
 
 
 class FractionalScaleTest(unittest.TestCase):
