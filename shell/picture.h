@@ -9,7 +9,7 @@
 
 // The picture control: it owns the drawing surface, made with the control's size at the first
 // read of Canvas(), and shows it opaque, each surface pixel as one block of screen pixels at the
-// window's scale, repainting only what a drawing call changed.
+// window's scale (one pixel at scale 1), repainting only what a drawing call changed.
 class TImage : public QWidget {
     Q_OBJECT
 
@@ -22,9 +22,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage& enlarged(const QRect& rect, int factor);
-
     std::unique_ptr<TCanvas> m_canvas;
     QImage m_view;
-    QImage m_enlarged;
 };
