@@ -193,22 +193,24 @@ def measure(program, seconds, scale):
     }
 
 
-def report(m):
-    """Prints the table of one scale; returns whether every target was met."""
+def report(m, reference=None):
+    """Prints the table of one scale; returns whether every target was met. Beside scale 1's table
+    (`reference`), the CPU's target is a multiple of scale 1's CPU; the memory has none but staying
+    flat, since the window's own image holds four times the pixels."""
     image_area = IMAGE[2] * IMAGE[3] * m["scale"] ** 2
+    cpu_limit = TARGETS["scale_cpu"] * reference["cpu"] if reference else TARGETS["cpu"]
+    rss_target, rss_met = (f"<= {TARGETS['rss']:g}", lambda v: v <= TARGETS["rss"]) if not reference else ("", None)
     rows = [
         ("ticks per second", f"{m['ticks']:.1f}", f">= {TARGETS['ticks']:g}", m["ticks"] >= TARGETS["ticks"]),
         ("tick interval, median (ms)", f"{m['median']:g}", "", None),
         ("tick interval, 99th percentile (ms)", f"{m['p99']:g}", f"<= {TARGETS['p99']:g}",
          m["p99"] <= TARGETS["p99"]),
         ("tick interval, longest (ms)", f"{m['max']:g}", "", None),
-        ("CPU, % of one core", f"{m['cpu']:.2f}", f"<= {TARGETS['cpu']:g}", m["cpu"] <= TARGETS["cpu"]),
+        ("CPU, % of one core", f"{m['cpu']:.2f}", f"<= {cpu_limit:.3g}", m["cpu"] <= cpu_limit),
         ("CPU with N = 0 (ticks, no repaint)", f"{m['baseline']:.2f}", "", None),
         ("X server's CPU, % of one core", f"{m['server_cpu']:.2f}", "", None),
-        ("resident memory at start (MB)", f"{m['rss_start']:.1f}", f"<= {TARGETS['rss']:g}",
-         m["rss_start"] <= TARGETS["rss"]),
-        ("resident memory at end (MB)", f"{m['rss_end']:.1f}", f"<= {TARGETS['rss']:g}",
-         m["rss_end"] <= TARGETS["rss"]),
+        ("resident memory at start (MB)", f"{m['rss_start']:.1f}", rss_target, rss_met and rss_met(m["rss_start"])),
+        ("resident memory at end (MB)", f"{m['rss_end']:.1f}", rss_target, rss_met and rss_met(m["rss_end"])),
         ("resident memory growth (MB)", f"{m['rss_end'] - m['rss_start']:+.1f}",
          f"<= {TARGETS['growth']:g}", m["rss_max"] - m["rss_start"] <= TARGETS["growth"]),
         ("pixels repainted per tick, median", f"{m['area']:.0f}", f"of {image_area}", None),
@@ -241,7 +243,7 @@ def main():
     best = {scale: min(rounds[scale], key=lambda m: m["cpu"]) for scale in SCALES}
     for scale in SCALES:
         print()
-        report(best[scale])
+        report(best[scale], reference=best[1] if scale != 1 else None)
     ratio = best[2]["cpu"] / best[1]["cpu"]
     print(f"\nCPU at scale 2 over scale 1, least of {ROUNDS} rounds each: {ratio:.2f}"
           f" (target <= {TARGETS['scale_cpu']:g}) {'ok' if ratio <= TARGETS['scale_cpu'] else 'MISSED'}")
