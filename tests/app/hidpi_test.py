@@ -71,10 +71,10 @@ class Scale2WindowTest(AtScale, frames_test.FrameTest):
 class FractionalScaleTest(unittest.TestCase):
     """A fractional factor gives the window, fonts included, of the whole factor it rounds to."""
 
-    def window_at(self, dpi):
+    def window_at(self, dpi, env=None):
         """The client area's size and a steady picture of it, at Xft.dpi `dpi` (None: unset)."""
         with XServer(*SCREEN, dpi=dpi) as x:
-            app = x.start()
+            app = x.start(env=env)
             try:
                 form = x.window(TITLE)
                 # A point of the drawing area at either factor.
@@ -90,9 +90,10 @@ class FractionalScaleTest(unittest.TestCase):
         two = self.window_at(192)
         self.assertEqual(one[0], CLIENT_SIZE)
         self.assertEqual(two[0], scaled(CLIENT_SIZE, 2))
-        for dpi, whole in ((120, one), (144, two)):
-            with self.subTest(dpi=dpi):
-                size, picture = self.window_at(dpi)
+        # The user's own QT_SCALE_FACTOR=2 on a screen of 96 dpi is the same as the desktop's scale 2.
+        for dpi, env, whole in ((120, None, one), (144, None, two), (None, {"QT_SCALE_FACTOR": "2"}, two)):
+            with self.subTest(dpi=dpi, env=env):
+                size, picture = self.window_at(dpi, env)
                 self.assertEqual(size, whole[0])
                 # Pixel for pixel the window at the whole factor: text neither larger nor smaller.
                 self.assertEqual(picture, whole[1])
