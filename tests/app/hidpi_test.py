@@ -5,7 +5,7 @@ and 2, fonts that follow the window's whole factor, so that no caption is cut.""
 import os
 import unittest
 
-from form1 import (BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, EDIT1, EDIT2, IMAGE1, SURFACE_HEIGHT,
+from form1 import (BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, EDIT1, EDIT2, IMAGE1, POSITION, SURFACE_HEIGHT,
                    SURFACE_WIDTH, TITLE, WHITE, WindowTest, centre)
 import frames_test
 from scaled import assert_ball_ticks, ink_box, scaled, unscaled
@@ -52,7 +52,8 @@ class AtScale(WindowTest):
 class Scale2WindowTest(AtScale, frames_test.FrameTest):
     def test_the_window_and_its_white_surface_at_scale_2(self):
         form = self.start()
-        self.assertEqual(self.x.geometry(form)[2:], scaled(CLIENT_SIZE, 2))
+        # The stored place and size are in logical pixels too.
+        self.assertEqual(self.x.geometry(form), scaled((*POSITION, *CLIENT_SIZE), 2))
         self.assertEqual(form.get_wm_class(), ("kruhy", APP_ID))
         self.wait_for_surface(lambda p: p.all(WHITE), "the white drawing area")
         self.assertTrue(self.steady_surface().all(WHITE))

@@ -1,6 +1,6 @@
 """The real program as a native Wayland client of a headless sway, at scale 1 and 2, driven along its
 Tab order: the window and its app_id, the basic picture, the ball, the error dialog, the exit status,
-and a change of the output's scale while it runs."""
+and the window moved to a screen of another scale while it runs."""
 
 import os
 import unittest
