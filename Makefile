@@ -125,7 +125,7 @@ bench: configure
 	$(BUILD)/bench/kruhy_bench
 
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
-# resident memory over 10 s (docs/PERFORMANCE.md).
+# resident memory over 10 s, at scale 1 and at scale 2, three rounds each (docs/PERFORMANCE.md).
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)

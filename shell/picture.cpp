@@ -29,6 +29,10 @@ void TImage::paintEvent(QPaintEvent* event)
     if (m_view.isNull())
         return;
     QPainter painter(this);
+    // At a scale factor above 1 the painter enlarges each surface pixel to a block of screen pixels.
+    // Without smoothing it repeats the pixel, so at a whole factor each block is exact and one colour;
+    // the rectangles are whole logical pixels, so their blocks meet without a seam.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // One copy per rectangle of the changed region, each clipped to its own rectangle, is a plain copy
     // of rows. One copy clipped to the whole region would go span by span, and for a region of many
     // rows (the ball's 115) Qt shares that out to a pool of threads, whose waking costs more than the copy.

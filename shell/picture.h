@@ -8,7 +8,8 @@
 #include <memory>
 
 // The picture control: it owns the drawing surface, made with the control's size at the first
-// read of Canvas(), and shows it 1:1 and opaque, repainting only what a drawing call changed.
+// read of Canvas(), and shows it opaque, each surface pixel as one block of screen pixels at the
+// window's scale (one pixel at scale 1), repainting only what a drawing call changed.
 class TImage : public QWidget {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "tform1.h"
 
+#include <QFont>
 #include <QIcon>
 
 #include <cstdlib>
@@ -13,14 +14,26 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
-// Settings the toolkit reads when it starts. Positions and sizes are pixels as they stand, so it must
-// not scale for the screen. Frames are small and come every 10 ms: sending them through the X
-// connection is cheaper than a shared-memory image, whose reuse makes every paint wait for the server.
+// Settings the toolkit reads when it starts.
+// - Positions and sizes are logical pixels, scaled by the desktop's factor rounded to a whole one
+//   (1.25 to 1, 1.5 and 1.75 to 2), so that each surface pixel is a whole block of screen pixels.
+// - Frames are small and come every 10 ms: sending them through the X connection is cheaper than a
+//   shared-memory image, whose reuse makes every paint wait for the server.
 int& withToolkitSettings(int& argc)
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     qputenv("QT_XCB_NO_MITSHM", "1");
     return argc;
+}
+
+// The font in logical pixels, at the 96 dots per inch of a screen at factor 1. The toolkit sizes a
+// font in points for the desktop's own dpi, so at Xft.dpi 120, a factor rounded down to 1, text would
+// grow by a quarter and outgrow the captions' places; in pixels, it grows by the window's whole factor.
+QFont inLogicalPixels(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPixelSize(qRound(font.pointSizeF() * 96 / 72));
+    return font;
 }
 
 constexpr int startupFailureStatus = 217;
@@ -32,6 +45,11 @@ TApplication::TApplication(int& argc, char** argv)
     , m_title(TitleFromProgramPath(argc > 0 ? argv[0] : ""))
 {
     Application = this;
+    // The desktop entry's id: the Wayland app_id, and the class of the X11 WM_CLASS, whose instance
+    // stays the program file's name. The desktop finds the program's name and icon by it.
+    setApplicationName(QStringLiteral(KRUHY_APP_ID));
+    setDesktopFileName(QStringLiteral(KRUHY_APP_ID));
+    setFont(inLogicalPixels(font()));
 }
 
 // The windows go before the window system that shows them.

@@ -17,6 +17,10 @@ Runs the program on a private Xvfb server, starts the ball with N = 100 ("Snake"
 First it runs the ball with N = 0 for a few seconds: the timer ticks 100 times a second and draws nothing,
 so no repaint happens. That is the cost of the event loop waking up, the floor under the real figure.
 
+All this at scale 1 and at scale 2 (a 3840 x 2160 screen with Xft.dpi 192, where the window and each
+surface pixel are twice as large), in three rounds that take turns, scale 1, scale 2, scale 1 ...; each
+scale's table is that of its round with the least CPU, since other load on the machine only ever adds.
+
 Usage: perf_window.py [BUILD_DIR] [--seconds S]; BUILD_DIR holds the program, kruhy (default: build).
 """
 
@@ -36,7 +40,9 @@ from form1 import BUTTON3, EDIT1, IMAGE1, TITLE, centre  # noqa: E402
 from xharness import XServer  # noqa: E402
 
 IMAGE = IMAGE1                      # the drawing area: left, top, width, height
-IMAGE_AREA = IMAGE[2] * IMAGE[3]
+
+SCALES = (1, 2)
+ROUNDS = 3
 
 WARM_UP_SECONDS = 1.0
 BASELINE_SECONDS = 5.0
@@ -47,7 +53,13 @@ TARGETS = {
     "cpu": 2.5,             # at most, % of one core
     "rss": 35.0,            # at most, MB, at start and end
     "growth": 1.0,          # at most, MB over the run: "flat"
+    "scale_cpu": 1.5,       # at most, the CPU at scale 2 over that at scale 1
 }
+
+
+def scaled(values, scale):
+    """Logical pixels of the window as screen pixels at a whole scale factor."""
+    return tuple(v * scale for v in values)
 
 
 def cpu_seconds(pid):
@@ -67,10 +79,11 @@ def rss_megabytes(pid):
 
 
 class DamageWatch:
-    """DAMAGE events on one window's drawing area as (server milliseconds, x, y, width, height)."""
+    """DAMAGE events on one window's drawing area, `image` in screen pixels, as (server milliseconds,
+    x, y, width, height)."""
 
-    def __init__(self, x, window):
-        self.x = x
+    def __init__(self, x, window, image):
+        self.x, self.image = x, image
         self.event_type = x.display.extension_event.DamageNotify
         # The protocol wants the version agreed before any other request.
         x.display.damage_query_version()
@@ -88,7 +101,7 @@ class DamageWatch:
             while display.pending_events():
                 event = display.next_event()
                 area = event.area if event.type == self.event_type else None
-                if area and in_image(area):
+                if area and inside(area, self.image):
                     events.append((event.timestamp, area.x, area.y, area.width, area.height))
             now = time.monotonic()
             if now >= next_sample:
@@ -100,8 +113,8 @@ class DamageWatch:
             select.select([display.fileno()], [], [], max(0.0, min(end, next_sample) - now))
 
 
-def in_image(area):
-    left, top, width, height = IMAGE
+def inside(area, rect):
+    left, top, width, height = rect
     return (area.x >= left and area.y >= top and area.x + area.width <= left + width
             and area.y + area.height <= top + height)
 
@@ -127,29 +140,29 @@ def percentile(values, fraction):
     return ordered[max(0, min(len(ordered) - 1, int(round(fraction * len(ordered))) - 1))]
 
 
-def start_ball(x, form, size):
+def start_ball(x, form, size, scale):
     """Types the size into the entry above "Snake" and clicks it."""
-    x.click_in(form, *centre(EDIT1))
+    x.click_in(form, *scaled(centre(EDIT1), scale))
     x.key("a", ("Control_L",))
     x.type(size)
-    x.click_in(form, *centre(BUTTON3))
+    x.click_in(form, *scaled(centre(BUTTON3), scale))
 
 
-def measure(program, seconds):
-    with XServer() as x:
+def measure(program, seconds, scale):
+    with XServer(*scaled((1920, 1080), scale), dpi=96 * scale if scale != 1 else None) as x:
         app = x.start(program)
         try:
             form = x.window(TITLE)
-            watch = DamageWatch(x, form)
+            watch = DamageWatch(x, form, scaled(IMAGE, scale))
             pid, server = app.pid, x.process.pid
 
-            start_ball(x, form, "0")
+            start_ball(x, form, "0", scale)
             watch.collect(WARM_UP_SECONDS)
             cpu0, wall0 = cpu_seconds(pid), time.monotonic()
             watch.collect(BASELINE_SECONDS)
             baseline = 100 * (cpu_seconds(pid) - cpu0) / (time.monotonic() - wall0)
 
-            start_ball(x, form, "100")
+            start_ball(x, form, "100", scale)
             watch.collect(WARM_UP_SECONDS)
             rss = [rss_megabytes(pid)]
             cpu0, server0, wall0 = cpu_seconds(pid), cpu_seconds(server), time.monotonic()
@@ -170,7 +183,7 @@ def measure(program, seconds):
     intervals = [b[0] - a[0] for a, b in zip(ticks, ticks[1:])]
     areas = [area for _, area in ticks]
     return {
-        "seconds": wall, "ticks": len(ticks) / wall, "median": statistics.median(intervals),
+        "scale": scale, "seconds": wall, "ticks": len(ticks) / wall, "median": statistics.median(intervals),
         "p99": percentile(intervals, 0.99), "max": max(intervals), "cpu": cpu, "baseline": baseline,
         "server_cpu": server_cpu, "rss_start": rss[0], "rss_end": rss[-1], "rss_max": max(rss),
         "area": statistics.median(areas), "area_max": max(areas), "frames": len(ticks),
@@ -178,28 +191,31 @@ def measure(program, seconds):
     }
 
 
-def report(m):
-    """Prints the table; returns whether every target was met."""
+def report(m, reference=None):
+    """Prints the table of one scale; returns whether every target was met. Beside scale 1's table
+    (`reference`), the CPU's target is a multiple of scale 1's CPU; the memory has none but staying
+    flat, since the window's own image holds four times the pixels."""
+    image_area = IMAGE[2] * IMAGE[3] * m["scale"] ** 2
+    cpu_limit = TARGETS["scale_cpu"] * reference["cpu"] if reference else TARGETS["cpu"]
+    rss_target, rss_met = (f"<= {TARGETS['rss']:g}", lambda v: v <= TARGETS["rss"]) if not reference else ("", None)
     rows = [
         ("ticks per second", f"{m['ticks']:.1f}", f">= {TARGETS['ticks']:g}", m["ticks"] >= TARGETS["ticks"]),
         ("tick interval, median (ms)", f"{m['median']:g}", "", None),
         ("tick interval, 99th percentile (ms)", f"{m['p99']:g}", f"<= {TARGETS['p99']:g}",
          m["p99"] <= TARGETS["p99"]),
         ("tick interval, longest (ms)", f"{m['max']:g}", "", None),
-        ("CPU, % of one core", f"{m['cpu']:.2f}", f"<= {TARGETS['cpu']:g}", m["cpu"] <= TARGETS["cpu"]),
+        ("CPU, % of one core", f"{m['cpu']:.2f}", f"<= {cpu_limit:.3g}", m["cpu"] <= cpu_limit),
         ("CPU with N = 0 (ticks, no repaint)", f"{m['baseline']:.2f}", "", None),
         ("X server's CPU, % of one core", f"{m['server_cpu']:.2f}", "", None),
-        ("resident memory at start (MB)", f"{m['rss_start']:.1f}", f"<= {TARGETS['rss']:g}",
-         m["rss_start"] <= TARGETS["rss"]),
-        ("resident memory at end (MB)", f"{m['rss_end']:.1f}", f"<= {TARGETS['rss']:g}",
-         m["rss_end"] <= TARGETS["rss"]),
+        ("resident memory at start (MB)", f"{m['rss_start']:.1f}", rss_target, rss_met and rss_met(m["rss_start"])),
+        ("resident memory at end (MB)", f"{m['rss_end']:.1f}", rss_target, rss_met and rss_met(m["rss_end"])),
         ("resident memory growth (MB)", f"{m['rss_end'] - m['rss_start']:+.1f}",
          f"<= {TARGETS['growth']:g}", m["rss_max"] - m["rss_start"] <= TARGETS["growth"]),
-        ("pixels repainted per tick, median", f"{m['area']:.0f}", f"of {IMAGE_AREA}", None),
-        ("pixels repainted per tick, most", f"{m['area_max']:.0f}", f"of {IMAGE_AREA}", None),
+        ("pixels repainted per tick, median", f"{m['area']:.0f}", f"of {image_area}", None),
+        ("pixels repainted per tick, most", f"{m['area_max']:.0f}", f"of {image_area}", None),
     ]
-    print(f"ball with N = 100 in the real window, {m['seconds']:.1f} s, {m['frames']} frames"
-          f" from {m['events']} damage events")
+    print(f"ball with N = 100 in the real window at scale {m['scale']}, {m['seconds']:.1f} s,"
+          f" {m['frames']} frames from {m['events']} damage events")
     print(f"{'figure':<40} {'value':>9}  {'target':<10} result")
     for name, value, target, met in rows:
         result = "" if met is None else ("ok" if met else "MISSED")
@@ -216,7 +232,19 @@ def main():
     program = os.path.join(os.path.abspath(args.build), "kruhy")
     if not os.access(program, os.X_OK):
         sys.exit(f"{program} is missing; build it first (make build)")
-    report(measure(program, args.seconds))
+    rounds = {scale: [] for scale in SCALES}
+    for number in range(1, ROUNDS + 1):
+        for scale in SCALES:
+            m = measure(program, args.seconds, scale)
+            print(f"round {number}, scale {scale}: CPU {m['cpu']:.2f} % of one core", flush=True)
+            rounds[scale].append(m)
+    best = {scale: min(rounds[scale], key=lambda m: m["cpu"]) for scale in SCALES}
+    for scale in SCALES:
+        print()
+        report(best[scale], reference=best[1] if scale != 1 else None)
+    ratio = best[2]["cpu"] / best[1]["cpu"]
+    print(f"\nCPU at scale 2 over scale 1, least of {ROUNDS} rounds each: {ratio:.2f}"
+          f" (target <= {TARGETS['scale_cpu']:g}) {'ok' if ratio <= TARGETS['scale_cpu'] else 'MISSED'}")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ Usage: screenshots.py <build folder> <output folder>
 
 Each picture is taken at a state that the same clicks always reach, so running this again gives the
 same files: the window at start, the first basic picture, the first sized picture with 150 typed in,
-the ball after a fixed number of ticks, and the error dialog.
+the ball after a fixed number of ticks, the error dialog, and the first basic picture at scale 2
+(a 3840 x 2160 screen with Xft.dpi 192).
 """
 
 import os
@@ -31,10 +32,12 @@ SLOWER = 20
 
 
 class Session:
-    """One run of the program on its own X server."""
+    """One run of the program on its own X server, at a whole scale factor."""
 
-    def __init__(self, env=None):
-        self.x = xharness.XServer().__enter__()
+    def __init__(self, env=None, factor=1):
+        self.factor = factor
+        screen = (1920 * factor, 1080 * factor)
+        self.x = xharness.XServer(*screen, dpi=96 * factor if factor > 1 else None).__enter__()
         self.app = self.x.start(env=env)
         self.form = self.x.window(TITLE)
 
@@ -44,7 +47,7 @@ class Session:
         self.x.__exit__(None, None, None)
 
     def click(self, control):
-        self.x.click_in(self.form, *centre(control))
+        self.x.click_in(self.form, *(self.factor * c for c in centre(control)))
 
     def type_into(self, entry, text):
         self.click(entry)
@@ -57,7 +60,7 @@ class Session:
         self.x.move_pointer(0, 0)
 
     def surface_pixel(self, x, y):
-        return self.x.grab(self.form, IMAGE1[0] + x, IMAGE1[1] + y, 1, 1).rgb(0, 0)
+        return self.x.grab(self.form, self.factor * (IMAGE1[0] + x), self.factor * (IMAGE1[1] + y), 1, 1).rgb(0, 0)
 
     def window_picture(self):
         return self.x.steady_grab(self.form)
@@ -84,9 +87,9 @@ def start():
         session.close()
 
 
-def first_picture(button, name, sized):
+def first_picture(button, name, sized, factor=1):
     """The window with the first frame of a picture; the circles' colours tell the frame."""
-    session = Session()
+    session = Session(factor=factor)
     try:
         if sized:
             session.type_into(EDIT2, "150")
@@ -95,7 +98,7 @@ def first_picture(button, name, sized):
         xharness.wait_for(lambda: session.surface_pixel(0, 0) == RED, what="the first picture")
         picture = session.window_picture()
         top_right = picture_colours(1, sized)[0][0]
-        if picture.rgb(IMAGE1[0] + 450, IMAGE1[1] + 150) != top_right:
+        if picture.rgb(factor * (IMAGE1[0] + 450), factor * (IMAGE1[1] + 150)) != top_right:
             raise Late(name)
         save(picture, name)
     finally:
@@ -108,6 +111,10 @@ def basic():
 
 def sized():
     first_picture(BUTTON4, "sized.png", sized=True)
+
+
+def basic_scale2():
+    first_picture(BUTTON2, "basic-scale2.png", sized=False, factor=2)
 
 
 def ball():
@@ -163,5 +170,5 @@ def take(shot, tries=3):
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for shot in (start, basic, sized, ball, dialog):
+    for shot in (start, basic, sized, ball, dialog, basic_scale2):
         take(shot)

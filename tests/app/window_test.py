@@ -15,6 +15,8 @@ class StartTest(WindowTest):
         form = self.start()
         self.assertEqual(self.x.geometry(form), (*POSITION, *CLIENT_SIZE))
         self.assertEqual([name for _, name in self.x.windows()], [TITLE])
+        # The class is the desktop entry's id, the instance the program file's name.
+        self.assertEqual(form.get_wm_class(), ("kruhy", os.environ["KRUHY_APP_ID"]))
         self.wait_for_surface(lambda p: p.all(WHITE), "the white drawing area")   # the first paint
         before = self.x.steady_grab(form)
         self.assertTrue(before.crop(*IMAGE1).all(WHITE))

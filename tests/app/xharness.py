@@ -44,10 +44,11 @@ def wait_for(predicate, timeout=TIMEOUT, interval=0.01, what="a state"):
 
 
 class XServer:
-    """A private Xvfb server; a context manager."""
+    """A private Xvfb server; a context manager. With `dpi`, the server's resources say Xft.dpi: dpi,
+    as a desktop does at a scale of dpi / 96."""
 
-    def __init__(self, width=1920, height=1080):
-        self.width, self.height = width, height
+    def __init__(self, width=1920, height=1080, dpi=None):
+        self.width, self.height, self.dpi = width, height, dpi
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -64,6 +65,10 @@ class XServer:
         self.display = display.Display(self.name)
         # One runtime folder for the programs that this server shows, gone with the server.
         self.runtime_dir = tempfile.mkdtemp(prefix="kruhy-xdg-")
+        if self.dpi:
+            # The server runs with -noreset, so the resources outlive xrdb's connection.
+            subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True, check=True,
+                           env={**os.environ, "DISPLAY": self.name})
         return self
 
     def __exit__(self, *exc):
