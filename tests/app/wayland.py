@@ -18,12 +18,12 @@ import time
 from PIL import Image
 
 from scaled import to_picture
-from xharness import PROGRAM, TIMEOUT, wait_for
+from xharness import TIMEOUT, Desktop, wait_for
 
 OUTPUT = "HEADLESS-1"
 
 
-class Sway:
+class Sway(Desktop):
     """A private headless sway with one output of `width` x `height` screen pixels at `scale`; a
     context manager. Windows with the app_id `floating` float at their own size instead of tiling."""
 
@@ -79,13 +79,6 @@ class Sway:
                    QT_QPA_PLATFORM="wayland")
         env.pop("DISPLAY", None)
         return env
-
-    def start(self, program=PROGRAM, *args, env=None):
-        """Starts a program on this compositor, with `env` added to its environment; returns its Popen."""
-        environment = self.environment()
-        environment.update(env or {})
-        return subprocess.Popen([program, *args], env=environment,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def command(self, *words, kind=None):
         """swaymsg's answer, as parsed JSON."""

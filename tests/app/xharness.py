@@ -43,7 +43,18 @@ def wait_for(predicate, timeout=TIMEOUT, interval=0.01, what="a state"):
         time.sleep(interval)
 
 
-class XServer:
+class Desktop:
+    """A private display server that programs are started on; environment() says how to reach it."""
+
+    def start(self, program=PROGRAM, *args, env=None):
+        """Starts a program on this server, with `env` added to its environment; returns its Popen."""
+        environment = self.environment()
+        environment.update(env or {})
+        return subprocess.Popen([program, *args], env=environment,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class XServer(Desktop):
     """A private Xvfb server; a context manager. With `dpi`, the server's resources say Xft.dpi: dpi,
     as a desktop does at a scale of dpi / 96."""
 
@@ -83,13 +94,6 @@ class XServer:
                    XDG_RUNTIME_DIR=self.runtime_dir)
         env.pop("WAYLAND_DISPLAY", None)
         return env
-
-    def start(self, program=PROGRAM, *args, env=None):
-        """Starts a program on this server, with `env` added to its environment; returns its Popen."""
-        environment = self.environment()
-        environment.update(env or {})
-        return subprocess.Popen([program, *args], env=environment,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # Windows
 
