@@ -1,9 +1,11 @@
 #include "accessibility.h"
 
 #include "errorreport.h"
+#include "tapplication.h"
 #include "tform1.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 
 namespace {
@@ -27,8 +29,22 @@ public:
     }
 };
 
+// The application, named by its title as the desktop's task list names it. The toolkit would name it
+// by its application name, which is the desktop id here.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && Application)
+            return Application->Title();
+        return QAccessibleApplication::text(kind);
+    }
+};
+
 QAccessibleInterface* accessibleInterface(const QString& className, QObject* object)
 {
+    if (className == u"QApplication" && object == Application)
+        return new ApplicationAccessible;
     if (className == u"TImage" && object->isWidgetType())
         return new DrawingAreaAccessible(static_cast<QWidget*>(object));
     // A plain widget as a top-level window would be an unnamed part of a window, not the window itself.

@@ -1,5 +1,6 @@
 #include "tapplication.h"
 
+#include "accessibility.h"
 #include "errorreport.h"
 #include "errors.h"
 #include "tform1.h"
@@ -71,6 +72,7 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
 
 void TApplication::Initialize()
 {
+    installAccessibleInterfaces();
     // One icon of six sizes; the window system picks the size it needs.
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})

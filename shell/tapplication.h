@@ -29,6 +29,9 @@ public:
     void Terminate();
     bool Terminated() const { return m_terminated; }
 
+    // The program file's name: the error dialog's title, and the application's name for screen readers.
+    const QString& Title() const { return m_title; }
+
     // The program file's name without its directory and without its last extension.
     static QString TitleFromProgramPath(std::string_view path);
 

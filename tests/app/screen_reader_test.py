@@ -40,6 +40,8 @@ class ScreenReaderTest(FrameTest):
 
     def test_the_window_its_buttons_entries_and_drawing_area(self):
         self.start()
+        # The application is listed by its title, the program file's name, not by its desktop id.
+        self.assertEqual(self.accessible.name, "kruhy")
         buttons = atspi.find(self.window, "push button")
         self.assertEqual(sorted(b.name for b in buttons),
                          sorted(["Zmaž", "Základný obrázok", "Snake", "Veľkosť"]))
