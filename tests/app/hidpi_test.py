@@ -5,11 +5,12 @@ and 2, fonts that follow the window's whole factor, so that no caption is cut.""
 import os
 import unittest
 
-from form1 import (BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, EDIT1, EDIT2, IMAGE1, POSITION, SURFACE_HEIGHT,
-                   SURFACE_WIDTH, TITLE, WHITE, WindowTest, centre)
+from dialog_test import README_PICTURE
+from form1 import (BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1, POSITION,
+                   SURFACE_HEIGHT, SURFACE_WIDTH, TITLE, WHITE, WindowTest, centre, text_line_tops)
 import frames_test
 from scaled import assert_ball_ticks, ink_box, scaled, unscaled
-from xharness import SLOW_CLOCK_LIBRARY, XServer, slow_clock, wait_for
+from xharness import SLOW_CLOCK_LIBRARY, Picture, XServer, slow_clock, wait_for
 
 APP_ID = os.environ["KRUHY_APP_ID"]
 SCREEN = (3840, 2160)
@@ -67,6 +68,27 @@ class Scale2WindowTest(AtScale, frames_test.FrameTest):
         self.start(env=slow_clock(100))
         self.click(BUTTON3)
         assert_ball_ticks(self)
+
+    def test_a_short_report_is_twice_its_size_at_scale_1(self):
+        # The README's picture of the report about "abc" is the dialog at scale 1.
+        expected, _ = Picture.load_png(README_PICTURE)
+        self.start()
+        self.type_into(EDIT1, "abc")
+        self.click(BUTTON3)
+        dialog = self.x.window(DIALOG_TITLE)
+        self.x.move_pointer(0, 0)
+        rect = self.x.geometry(dialog)
+        self.assertEqual(rect[2:], (2 * expected.width, 2 * expected.height))
+
+        # Its three lines of text and its buttons' row all show, the empty line between the message and
+        # the next one included: no line is cut off or scrolled away.
+        def shown_lines():
+            tops = text_line_tops(self.x.grab_screen(*rect))
+            return tops if len(tops) == 4 else None
+
+        tops = wait_for(shown_lines, what="the dialog's text and buttons")
+        line = tops[2] - tops[1]
+        self.assertAlmostEqual(tops[1] - tops[0], 2 * line, delta=line / 3, msg=tops)
 
 
 class FractionalScaleTest(unittest.TestCase):
