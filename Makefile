@@ -110,7 +110,9 @@ deb:
 	tar --exclude-vcs --exclude='./build*' -cf - . | tar -xf - -C $(DEB_BUILD)/source
 	cd $(DEB_BUILD)/source && dpkg-buildpackage -us -uc -b \
 	    $(if $(findstring parallel=,$(DEB_BUILD_OPTIONS)),,-J$(JOBS))
-	@cd $(DEB_BUILD)/source && echo "The package: $(DEB_BUILD)/kruhy_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -q DEB_HOST_ARCH).deb"
+	@cd $(DEB_BUILD)/source && version=$$(dpkg-parsechangelog -S Version) && \
+	    architecture=$$(dpkg-architecture -q DEB_HOST_ARCH) && \
+	    echo "The package: $(DEB_BUILD)/kruhy_$${version}_$${architecture}.deb"
 
 # The README's pictures, taken from the real program on a private X server.
 screenshots: build

@@ -266,9 +266,9 @@ private:
         checkClosedForm(box, visible);
     }
 
-    // The checks above hold for any smooth inscribed curve; this program's curve is the closed form of ellipse.h, and
-    // the canvas draws it by a faster walk that must give the same rows. An error of that walk that
-    // keeps the shape smooth, symmetric and convex is seen only here.
+    // The checks above hold for any smooth inscribed curve; this program's curve is the closed form of
+    // ellipse.h, and the canvas draws it by a faster walk that must give the same rows. An error of
+    // that walk that keeps the shape smooth, symmetric and convex is seen only here.
     void checkClosedForm(const Extent& box, const Extent& visible) const
     {
         const Box closedForm = {box.left, box.top, box.right, box.bottom};
