@@ -6,7 +6,7 @@ import unittest
 from form1 import BUTTON3, DIALOG_TITLE, EDIT1, IMAGE1, TITLE, YELLOW, centre
 from xharness import BUILD, XServer, wait_for
 
-WITHOUT_LAYOUT = os.path.join(BUILD, "tests", "shell", "kruhy-without-layout")
+WITHOUT_LAYOUT = os.path.join(BUILD, "tests", "shell", "qt", "kruhy-without-layout")
 
 
 class ExitStatusTest(unittest.TestCase):
