@@ -1,6 +1,7 @@
 #include "errorreport.h"
 
 #include "accessibility.h"
+#include "modaldialoghint.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -152,6 +153,17 @@ void ErrorDialog::fitToScreen()
     m_text->setFixedSize(width + scrollBar, height);
     layout()->activate();
     setFixedSize(layout()->totalSizeHint());
+}
+
+// A dialog with a parent is marked as that window's modal dialog once it is shown, before it is first
+// drawn, so that a compositor which places windows when they are first drawn places it over its parent.
+void ErrorDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible && parentWidget() && !m_markedModal) {
+        m_markedModal = true;
+        ModalDialogHint::apply(windowHandle());
+    }
 }
 
 // As in the toolkit's message boxes, the accelerator of OK works without Alt: the message takes no typing.

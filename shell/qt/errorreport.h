@@ -24,6 +24,8 @@ public:
     // How a NUL of the message is shown, since a label's painting and a screen reader's strings end at one.
     static constexpr char16_t NulSymbol = u'\u2400';
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -33,6 +35,7 @@ private:
     QTextEdit* m_text = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_markedModal = false;
 };
 
 // Shows the modal error dialog over every window of the program and waits for the answer:
