@@ -21,14 +21,18 @@ from theme_test import background_and_text, ink_box, inside
 
 CAPTIONS = ((BUTTON1, "Zmaž"), (BUTTON2, "Základný obrázok"), (BUTTON3, "Snake"), (BUTTON4, "Veľkosť"))
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-# The interface fonts that the tests set: GNOME's own size and the sizes around it in the font that a
-# GNOME without Cantarell falls back to, and GNOME's own family, in points of 96/72 pixels.
-FONTS = (("DejaVu Sans 10", 10), ("DejaVu Sans 11", 11), ("DejaVu Sans 12", 12), ("Cantarell 12", 12))
+CANTARELL = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"
+# The interface fonts that the tests set, with their files and sizes in points of 96/72 pixels: GNOME's
+# own size and the sizes around it in the font that a GNOME without Cantarell falls back to, and GNOME's
+# own family.
+FONTS = (("DejaVu Sans 10", DEJAVU, 10), ("DejaVu Sans 11", DEJAVU, 11), ("DejaVu Sans 12", DEJAVU, 12),
+         ("Cantarell 12", CANTARELL, 12))
+LONGEST = "Základný obrázok"
 
 
-def dejavu_width(text, pixels):
-    """The width of a text's ink in DejaVu Sans at a pixel size, as FreeType renders it."""
-    left, _, right, _ = ImageFont.truetype(DEJAVU, pixels).getbbox(text)
+def ink_width(font_file, text, pixels):
+    """The width of a text's ink in a font at a pixel size, as FreeType renders it."""
+    left, _, right, _ = ImageFont.truetype(font_file, pixels).getbbox(text)
     return right - left
 
 
@@ -74,7 +78,7 @@ class GnomeTest(DesktopTest):
         self.assertEqual(self.app.wait(timeout=20), 0)
 
     def test_captions_stay_clear_of_their_buttons_edges_at_the_desktops_fonts(self):
-        for font, points in FONTS:
+        for font, font_file, points in FONTS:
             with self.subTest(font):
                 self.desktop.set_interface_font(font)
                 self.start()
@@ -90,16 +94,15 @@ class GnomeTest(DesktopTest):
                     self.assertTrue(left > 0 and top > 0 and right < interior[2] - 1 and bottom < interior[3] - 1,
                                     f"{font}: the caption {caption!r}'s ink {box} reaches the edge of {interior}")
                     widths[caption] = right - left + 1
-                if font.startswith("DejaVu Sans"):
-                    # The family is the desktop's, at a size no larger than the desktop's: the longest
-                    # caption is as wide as in DejaVu Sans at one of the pixel sizes up to the desktop's.
-                    desired = round(points * 96 / 72)
-                    measured = widths["Základný obrázok"]
-                    size = min(range(8, desired + 1), key=lambda s: abs(dejavu_width("Základný obrázok", s) - measured))
-                    self.assertAlmostEqual(measured, dejavu_width("Základný obrázok", size), delta=3)
-                    if points == 10:
-                        self.assertEqual(size, desired, "a font whose captions fit is made smaller")
-                    print(f"{font}: captions at {size} px (the desktop's size is {desired} px)", file=sys.stderr)
+                # The family is the desktop's, at a size no larger than the desktop's: the longest
+                # caption is as wide as in that family at one of the pixel sizes up to the desktop's.
+                desired = round(points * 96 / 72)
+                measured = widths[LONGEST]
+                size = min(range(8, desired + 1), key=lambda s: abs(ink_width(font_file, LONGEST, s) - measured))
+                self.assertAlmostEqual(measured, ink_width(font_file, LONGEST, size), delta=3)
+                if points == 10:
+                    self.assertEqual(size, desired, "a font whose captions fit is made smaller")
+                print(f"{font}: captions at {size} px (the desktop's size is {desired} px)", file=sys.stderr)
                 self.app.kill()
                 self.app.wait()
 
