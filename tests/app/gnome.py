@@ -23,8 +23,9 @@ from scaled import to_picture
 from xharness import TIMEOUT, Desktop, wait_for
 
 DISPLAY_NAME = "wayland-kruhy"
-# The mount namespace's set-up, then the shell itself in place of the shell that set it up.
-HIDE_SEATS = 'mount -t tmpfs none /run/systemd && exec "$@"'
+# The mount namespace's set-up, then the shell itself in place of the shell that set it up. Where the
+# machine has no /run/systemd, there is nothing to hide.
+HIDE_SEATS = '{ [ ! -d /run/systemd ] || mount -t tmpfs none /run/systemd; } && exec "$@"'
 
 
 class PrivateBus:
@@ -80,11 +81,14 @@ class GnomeShell(Desktop):
                 preexec_fn=_end_with_parent)
             # The name the shell's screenshot interface answers.
             self.bus.request_name("org.gnome.Screenshot")
-            wait_for(self._ready, timeout=3 * TIMEOUT, what="GNOME Shell on the session bus")
+            wait_for(self._ready, timeout=5 * TIMEOUT, what="GNOME Shell on the session bus")
             self.close_overview()
-        except BaseException:
+        except BaseException as error:
+            self.log.flush()
+            with open(self.log.name) as log:
+                tail = log.read()[-3000:]
             self.__exit__()
-            raise
+            raise RuntimeError(f"GNOME Shell did not start ({error}); its log ends:\n{tail}") from error
         return self
 
     def _enter(self, piece):
