@@ -18,6 +18,7 @@ from form1 import BUTTON1, BUTTON2, BUTTON3, BUTTON4, CIRCLES, TITLE, YELLOW, pi
 from gnome import GnomeShell
 from scaled import to_image
 from theme_test import background_and_text, ink_box, inside
+from xharness import slow_clock
 
 CAPTIONS = ((BUTTON1, "Zmaž"), (BUTTON2, "Základný obrázok"), (BUTTON3, "Snake"), (BUTTON4, "Veľkosť"))
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -52,9 +53,10 @@ class GnomeTest(DesktopTest):
         self.desktop.set_interface_font("Cantarell 11")
 
     def test_the_window_shows_the_first_basic_picture_exactly(self):
-        self.start()
+        # The first picture holds for a second of the program's clock, slowed down here so that the
+        # screenshots, which take a while each, find it still there.
+        self.start(env=slow_clock(10))
         origin = self.client_origin()
-        # The first picture holds for a second; a screenshot of it twice in a row is a whole one.
         expected = picture_colours(1, sized=False)[0]
         first = self.drawing_area(self.desktop.steady_screenshot(), origin)
         self.assertEqual(first.rgb(450, 150), expected[0], "not the first picture")
