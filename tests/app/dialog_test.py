@@ -62,8 +62,8 @@ class DialogTest(WindowTest):
         left, top, width, height = self.x.geometry(dialog)
         window = self.x.geometry(self.form)
         centre = (left + width / 2, top + height / 2)
-        self.assertTrue(window[0] <= centre[0] < window[0] + window[2] and window[1] <= centre[1] < window[1] + window[3],
-                        f"the dialog's centre {centre} is outside the window {window}")
+        inside = window[0] <= centre[0] < window[0] + window[2] and window[1] <= centre[1] < window[1] + window[3]
+        self.assertTrue(inside, f"the dialog's centre {centre} is outside the window {window}")
         # Of fixed size, with a close box, and offering neither minimising nor maximising.
         hints = dialog.get_full_property(self.x.display.intern_atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
         self.assertIsNotNone(hints, "no window manager hints")
