@@ -26,6 +26,8 @@ bool captionFits(const QPushButton& button, const QFont& font)
     if (!button.icon().isNull())
         text.rwidth() += button.iconSize().width() + 4;
     const QSize needed = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    // The style's height includes a least height of its own for every button, which the stored
+    // layout may go below; a caption is clipped only where its line is taller than the button.
     return needed.width() <= button.width() && metrics.height() <= button.height();
 }
 
