@@ -3,10 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev xvfb xauth python3 python3-xlib python3-pil fonts-dejavu-core desktop-file-utils \
-    libfaketime qt6-wayland
+    libfaketime qt6-wayland qt6-base-private-dev libwayland-dev pkg-config
 # The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
+# Whole desktops for the window tests: a headless GNOME Shell with its interface font and a virtual KWin
+# with its title bars, reached over D-Bus from Python.
+APT_PACKAGES += gnome-shell fonts-cantarell python3-dbus kwin-wayland kwin-style-breeze
 # The manual page's source format, and the package's build and checks (the package test).
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
 

@@ -1,6 +1,7 @@
 #include "errorreport.h"
 
 #include "accessibility.h"
+#include "modaldialoghint.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,9 +28,12 @@ constexpr int widestLine = 480;
 // The text stands this far right of the icon, as in the toolkit's own message boxes.
 constexpr int iconSpacing = 13;
 
-// The screen that a dialog without a parent opens on: the one under the pointer.
-QScreen* screenForDialogs()
+// The screen that the dialog opens on: its parent's, or for a dialog without a parent the one under
+// the pointer.
+QScreen* screenForDialog(const QWidget* dialog)
 {
+    if (const QWidget* parent = dialog->parentWidget())
+        return parent->screen();
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
         return screen;
     return QGuiApplication::primaryScreen();
@@ -49,9 +53,15 @@ QSize windowFrame(QWidget* dialog)
     return frame;
 }
 
+// A dialog of a fixed size offers the window system's title, system menu and close box, but neither
+// minimising nor maximising: it is put away by answering it.
+constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 } // namespace
 
-ErrorDialog::ErrorDialog(const QString& title, const QString& text)
+ErrorDialog::ErrorDialog(const QString& title, const QString& text, QWidget* parent)
+    : QDialog(parent, dialogFlags)
 {
     installAccessibleInterfaces();
     setWindowTitle(title);
@@ -115,7 +125,7 @@ ErrorDialog::ErrorDialog(const QString& title, const QString& text)
 // would reach past the screen, the message gets the room that is left and a scroll bar.
 void ErrorDialog::fitToScreen()
 {
-    const QSize room = screenForDialogs()->availableGeometry().size() - windowFrame(this);
+    const QSize room = screenForDialog(this)->availableGeometry().size() - windowFrame(this);
     // What the dialog adds around the message, found with a message area of a known size.
     constexpr int probe = 1000;
     m_text->setFixedSize(probe, probe);
@@ -145,6 +155,17 @@ void ErrorDialog::fitToScreen()
     setFixedSize(layout()->totalSizeHint());
 }
 
+// A dialog with a parent is marked as that window's modal dialog once it is shown, before it is first
+// drawn, so that a compositor which places windows when they are first drawn places it over its parent.
+void ErrorDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible && parentWidget() && !m_markedModal) {
+        m_markedModal = true;
+        ModalDialogHint::apply(windowHandle());
+    }
+}
+
 // As in the toolkit's message boxes, the accelerator of OK works without Alt: the message takes no typing.
 void ErrorDialog::keyPressEvent(QKeyEvent* event)
 {
@@ -156,8 +177,8 @@ void ErrorDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool askToIgnore(const QString& title, const QString& text)
+bool askToIgnore(const QString& title, const QString& text, QWidget* parent)
 {
-    ErrorDialog dialog(title, text);
+    ErrorDialog dialog(title, text, parent);
     return dialog.exec() == QDialog::Accepted;
 }

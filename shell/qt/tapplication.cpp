@@ -24,6 +24,10 @@ int& withToolkitSettings(int& argc)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt's GTK platform theme, which GNOME and Xfce sessions load, starts GTK for the desktop's
+    // settings; GTK's own accessibility bridge would then register the process a second time on the
+    // accessibility bus, as an application with no windows. The toolkit's bridge serves every window.
+    qputenv("NO_AT_BRIDGE", "1");
     return argc;
 }
 
@@ -111,12 +115,24 @@ void TApplication::Terminate()
     quit();
 }
 
+// The window that was active when the error came. An error comes from a click or a tick of the main
+// window, so that window stands in when the desktop has activated none (a screen reader's command
+// reaches an inactive window). Before the main window exists, the report has no parent.
+QWidget* TApplication::reportParent() const
+{
+    if (QWidget* active = activeWindow())
+        return active;
+    if (m_mainForm && m_mainForm->isVisible())
+        return m_mainForm;
+    return nullptr;
+}
+
 void TApplication::HandleException(const std::string& message)
 {
     if (m_reporting)
         std::_Exit(0);
     m_reporting = true;
-    const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)));
+    const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)), reportParent());
     if (!ignore)
         std::_Exit(0);
     m_reporting = false;

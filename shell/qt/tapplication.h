@@ -55,6 +55,8 @@ public:
     }
 
 private:
+    QWidget* reportParent() const;
+
     QString m_title;
     std::vector<std::unique_ptr<TForm1>> m_forms;
     TForm1* m_mainForm = nullptr;

@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include "accessibility.h"
+#include "captionfit.h"
 #include "errors.h"
 #include "layoutreader.h"
 #include "tapplication.h"
@@ -31,6 +32,7 @@ void TForm1::ReadLayout(const QString& resource)
         throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
                            " used. See the global variable RequireDerivedFormResource.");
     }
+    fitCaptions(*this);
     describeForScreenReaders(*this);
     // Timers decide once, after the whole layout is read, whether they run.
     for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})

@@ -3,6 +3,8 @@
 import os
 import unittest
 
+from Xlib import X
+
 from form1 import BUTTON3, EDIT1, WindowTest, text_line_tops
 from xharness import Picture, wait_for
 
@@ -10,6 +12,9 @@ from xharness import Picture, wait_for
 README_PICTURE = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "screenshots", "dialog.png")
 
 DIALOG_TITLE = "kruhy"
+# The window manager hints of Motif, which X11 window managers read for the functions they offer.
+MWM_HINTS_FUNCTIONS = 1
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 1, 8, 16, 32
 
 
 class DialogTest(WindowTest):
@@ -43,6 +48,32 @@ class DialogTest(WindowTest):
         for _ in range(3):
             place, _ = self.wait_for_ball(100, away_from=place)
         self.assertIsNone(self.app.poll())
+
+    def test_the_dialog_belongs_to_the_window_opens_over_it_and_offers_no_minimising_or_maximising(self):
+        self.start()
+        self.type_into(EDIT1, "abc")
+        self.click(BUTTON3)
+        dialog = self.x.window(DIALOG_TITLE)
+        wait_for(lambda: self.dialog_text(dialog), what="the dialog's text and buttons")
+        transient_for = dialog.get_wm_transient_for()
+        self.assertIsNotNone(transient_for, "the dialog names no window it belongs to")
+        self.assertEqual(transient_for.id, self.form.id)
+        # Placed over the window: its centre lies within the window's client area.
+        left, top, width, height = self.x.geometry(dialog)
+        window = self.x.geometry(self.form)
+        centre = (left + width / 2, top + height / 2)
+        inside = window[0] <= centre[0] < window[0] + window[2] and window[1] <= centre[1] < window[1] + window[3]
+        self.assertTrue(inside, f"the dialog's centre {centre} is outside the window {window}")
+        # Of fixed size, with a close box, and offering neither minimising nor maximising.
+        hints = dialog.get_full_property(self.x.display.intern_atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
+        self.assertIsNotNone(hints, "no window manager hints")
+        flags, functions = hints.value[0], hints.value[1]
+        self.assertTrue(flags & MWM_HINTS_FUNCTIONS, "the hints leave the functions to the window manager")
+        self.assertFalse(functions & MWM_FUNC_ALL, "the functions are given as everything but some")
+        self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), f"functions {functions:#x}")
+        self.assertTrue(functions & MWM_FUNC_CLOSE, f"functions {functions:#x}")
+        normal = dialog.get_wm_normal_hints()
+        self.assertEqual((normal.min_width, normal.min_height), (normal.max_width, normal.max_height))
 
     def test_a_short_report_looks_as_in_the_readme(self):
         expected, _ = Picture.load_png(README_PICTURE)

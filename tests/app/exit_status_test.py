@@ -58,6 +58,10 @@ class ExitStatusTest(unittest.TestCase):
             with self.subTest(key=key):
                 app = self.x.start(WITHOUT_LAYOUT)
                 dialog = self.x.window("kruhy-without-layout")
+                # No window exists yet for the report to belong to: it names none of the shown windows
+                # (the toolkit names its hidden group leader for a dialog without a parent).
+                owner = dialog.get_wm_transient_for()
+                self.assertNotIn(owner.id if owner else None, [w.id for w, _ in self.x.windows()])
                 self.x.focus(dialog)
                 self.x.key(key)
                 self.assertEqual(self.run_until_exit(app), status)

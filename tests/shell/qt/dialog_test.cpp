@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <string_view>
 
@@ -84,6 +85,44 @@ TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
         EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
     });
     askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
+}
+
+// The window system's frame offers the title, the close box and the system menu; a dialog of fixed
+// size offers neither minimising nor maximising.
+void expectFixedDialogFlags(const ErrorDialog& box)
+{
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+}
+
+TEST(DialogTest, WithoutAParentItIsAWindowOfItsOwnOfFixedSize)
+{
+    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+        EXPECT_EQ(box.parentWidget(), nullptr);
+        EXPECT_EQ(box.windowHandle()->transientParent(), nullptr);
+        expectFixedDialogFlags(box);
+    });
+    askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"));
+}
+
+TEST(DialogTest, BelongsToItsParentWindowAndOpensOnItsScreen)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        EXPECT_EQ(box.parentWidget(), &window);
+        EXPECT_TRUE(box.isWindow()) << "a window of its own, not a part of its parent";
+        EXPECT_EQ(box.windowHandle()->transientParent(), window.windowHandle());
+        EXPECT_EQ(box.screen(), window.screen());
+        expectFixedDialogFlags(box);
+    });
+    EXPECT_TRUE(askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"), &window));
 }
 
 TEST(DialogTest, AShortReportKeepsItsFourLinesWithoutAScrollBar)

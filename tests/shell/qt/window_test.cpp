@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QWindow>
 
 #include <memory>
 #include <set>
@@ -304,6 +305,73 @@ TEST_F(WindowTest, TheBallKeepsMovingBehindTheDialog)
     }, 5000));
     EXPECT_EQ(inside.size(), QSize(98, 98)) << "the size from before the failed command";
 }
+
+TEST_F(WindowTest, TheErrorDialogBelongsToTheWindowThatWasActive)
+{
+    form->Edit1->setText(QStringLiteral("abc"));
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+        parent = box.parentWidget();
+        transientParent = box.windowHandle()->transientParent();
+    });
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(parent, form.get());
+    EXPECT_EQ(transientParent, form->windowHandle());
+}
+
+// The desktop's font in DejaVu Sans at a pixel size; the window is built under it.
+class CaptionFontTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        saved = QApplication::font();
+        QFont desktop(QStringLiteral("DejaVu Sans"));
+        desktop.setPixelSize(GetParam());
+        QApplication::setFont(desktop);
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->ReadLayout(QStringLiteral(":/TFORM1"));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Form1 = nullptr;
+        QApplication::setFont(saved);
+    }
+
+    QFont saved;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_P(CaptionFontTest, EveryCaptionFitsInTheDesktopsFamilyAtNoLargerASize)
+{
+    const QFont font = form->font();
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_LE(font.pixelSize(), GetParam());
+    EXPECT_GE(font.pixelSize(), 8) << "no smaller than need be: 8 pixels fit every caption";
+    // Each caption's ink, with room for the button's frame and a margin at either side.
+    for (TButton* button : {form->Button1, form->Button2, form->Button3, form->Button4}) {
+        const QFontMetrics metrics(button->font());
+        EXPECT_LE(metrics.boundingRect(button->text()).width() + 2 * 4, button->width())
+            << button->text().toStdString() << " at " << button->font().pixelSize() << " px";
+        EXPECT_LE(metrics.height(), button->height());
+    }
+    for (TLabel* label : {form->Label1, form->Label2})
+        EXPECT_EQ(label->size(), label->sizeHint()) << "the label is sized to its text in the window's font";
+}
+
+TEST_P(CaptionFontTest, AFontWhoseCaptionsFitStaysTheDesktops)
+{
+    // 13 pixels (10 points) fit every caption in DejaVu Sans; a smaller font is not made larger.
+    if (GetParam() <= 13)
+        EXPECT_EQ(form->font().pixelSize(), GetParam());
+    else
+        EXPECT_LT(form->font().pixelSize(), GetParam()) << "Základný obrázok does not fit at this size";
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopSizes, CaptionFontTest, ::testing::Values(9, 12, 13, 15, 16, 20, 40));
 
 // Layouts that the window must refuse, and what the refusal says.
 struct BadLayoutCase {

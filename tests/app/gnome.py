@@ -1,0 +1,184 @@
+"""Runs the real program on a private headless GNOME Shell on Wayland and drives it over AT-SPI.
+
+As root with no login manager, two things stand in for a login session: the shell runs in a mount
+namespace of its own in which /run/systemd is an empty folder, so that it does not ask for a seat, and a
+second private bus serves as its system bus. The session bus is the accessibility test's own, so the
+program's accessible objects are on the same bus as the shell's. The headless seat has no input
+devices: the tests press buttons and fill entries through the accessibility interfaces.
+
+Screenshots come from the shell itself, which answers only a few bus names: this process owns one of
+them, org.gnome.Screenshot, on the private session bus. They are in logical pixels at scale 1.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+import dbus
+from PIL import Image
+
+from atspi import AccessibilityBus, _end_with_parent
+from scaled import to_picture
+from xharness import TIMEOUT, Desktop, wait_for
+
+DISPLAY_NAME = "wayland-kruhy"
+# The mount namespace's set-up, then the shell itself in place of the shell that set it up. Where the
+# machine has no /run/systemd, there is nothing to hide.
+HIDE_SEATS = '{ [ ! -d /run/systemd ] || mount -t tmpfs none /run/systemd; } && exec "$@"'
+
+
+class PrivateBus:
+    """A private dbus-daemon with the session bus's rules, stopped by its process id; a context manager."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        preexec_fn=_end_with_parent)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            self.__exit__()
+            raise RuntimeError("dbus-daemon did not start")
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+class GnomeShell(Desktop):
+    """A private headless GNOME Shell with one virtual monitor of `width` x `height`; a context manager.
+    It brings its own session bus with the accessibility bus, and its own home and runtime folders."""
+
+    def __init__(self, width=1920, height=1080):
+        self.width, self.height = width, height
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="kruhy-gnome-")
+        self.home = os.path.join(self.folder, "home")
+        self.runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(self.home)
+        os.mkdir(self.runtime, 0o700)
+        self.log = open(os.path.join(self.folder, "gnome-shell.log"), "w")
+        self.started = []
+        try:
+            self.session = self._enter(AccessibilityBus())
+            self.system = self._enter(PrivateBus())
+            self.bus = dbus.bus.BusConnection(self.session.address)
+            # Services that the bus starts on demand (the settings' dconf) use this test's folders too.
+            environment = self._base_environment()
+            bus_daemon = dbus.Interface(self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                                        "org.freedesktop.DBus")
+            bus_daemon.UpdateActivationEnvironment({key: environment[key] for key in
+                                                    ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME")})
+            environment["DBUS_SYSTEM_BUS_ADDRESS"] = self.system.address
+            self.process = subprocess.Popen(
+                ["unshare", "-m", "sh", "-c", HIDE_SEATS, "sh", "gnome-shell", "--headless", "--wayland",
+                 "--no-x11", "--virtual-monitor", f"{self.width}x{self.height}", "--wayland-display",
+                 DISPLAY_NAME],
+                env=environment, cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT,
+                preexec_fn=_end_with_parent)
+            # The name the shell's screenshot interface answers.
+            self.bus.request_name("org.gnome.Screenshot")
+            wait_for(self._ready, timeout=5 * TIMEOUT, what="GNOME Shell on the session bus")
+            self.close_overview()
+        except BaseException as error:
+            self.log.flush()
+            with open(self.log.name) as log:
+                tail = log.read()[-3000:]
+            self.__exit__()
+            raise RuntimeError(f"GNOME Shell did not start ({error}); its log ends:\n{tail}") from error
+        return self
+
+    def _enter(self, piece):
+        value = piece.__enter__()
+        self.started.append(piece)
+        return value
+
+    def _base_environment(self):
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE")}
+        environment.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                           DBUS_SESSION_BUS_ADDRESS=self.session.address, XDG_CONFIG_HOME=os.path.join(self.home,
+                                                                                                        ".config"))
+        return environment
+
+    def _ready(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"gnome-shell ended with status {self.process.returncode}; see {self.log.name}")
+        if not os.path.exists(os.path.join(self.runtime, DISPLAY_NAME)):
+            return False
+        # The shell owns its name a moment before it serves its object.
+        try:
+            self._shell_properties().Get("org.gnome.Shell", "OverviewActive")
+        except dbus.DBusException:
+            return False
+        return True
+
+    def _shell_properties(self):
+        return dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell"),
+                              "org.freedesktop.DBus.Properties")
+
+    def close_overview(self):
+        """Leaves the overview that a new session opens on; it may open again a moment after the start,
+        so it is closed until it reads back as closed twice in a row."""
+        properties = self._shell_properties()
+        closed_before = False
+
+        def closed():
+            nonlocal closed_before
+            if properties.Get("org.gnome.Shell", "OverviewActive"):
+                properties.Set("org.gnome.Shell", "OverviewActive", False)
+                closed_before = False
+                return False
+            settled, closed_before = closed_before, True
+            return settled
+        wait_for(closed, interval=0.3, what="the overview to close")
+
+    def __exit__(self, *exc):
+        process = getattr(self, "process", None)
+        if process:
+            process.terminate()
+            try:
+                process.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        for piece in reversed(self.started):
+            piece.__exit__(None, None, None)
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def environment(self):
+        """The environment of a native Wayland client of this shell, as a GNOME session gives it."""
+        environment = self._base_environment()
+        environment.update(WAYLAND_DISPLAY=DISPLAY_NAME, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
+        return environment
+
+    def set_interface_font(self, name):
+        """Sets the desktop's interface font, as GNOME's settings do ("DejaVu Sans 11")."""
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "font-name", name],
+                       env=self._base_environment(), check=True, timeout=TIMEOUT)
+
+    def screenshot(self):
+        """The whole screen as a Picture, in logical pixels."""
+        path = os.path.join(self.folder, "screen.png")
+        screenshot = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Screenshot"),
+                                    "org.gnome.Shell.Screenshot")
+        done, _ = screenshot.Screenshot(False, False, path)
+        if not done:
+            raise RuntimeError("GNOME Shell took no screenshot")
+        with Image.open(path) as image:
+            return to_picture(image)
+
+    def steady_screenshot(self, timeout=TIMEOUT):
+        """Screenshots until two in a row are the same: no paint was half done."""
+        previous = self.screenshot()
+
+        def settled():
+            nonlocal previous
+            current = self.screenshot()
+            same, previous = current == previous, current
+            return current if same else None
+        return wait_for(settled, timeout, what="a screen that holds still")
