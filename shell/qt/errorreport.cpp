@@ -1,7 +1,5 @@
 #include "errorreport.h"
 
-#include "accessibility.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
@@ -53,7 +51,6 @@ QSize windowFrame(QWidget* dialog)
 
 ErrorDialog::ErrorDialog(const QString& title, const QString& text)
 {
-    installAccessibleInterfaces();
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
 

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "errorreport.h"
 #include "errors.h"
+#include "layoutreader.h"
 #include "tform1.h"
 
 #include <QFont>
@@ -51,6 +52,8 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral(KRUHY_APP_ID));
     setDesktopFileName(QStringLiteral(KRUHY_APP_ID));
     setFont(inLogicalPixels(font()));
+    // What screen readers see of the program's own classes, for every window it will have.
+    installAccessibleInterfaces(m_title);
 }
 
 // The windows go before the window system that shows them.
@@ -72,7 +75,6 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
 
 void TApplication::Initialize()
 {
-    installAccessibleInterfaces();
     // One icon of six sizes; the window system picks the size it needs.
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
@@ -82,9 +84,9 @@ void TApplication::Initialize()
 
 void TApplication::CreateForm(TForm1*& reference)
 {
-    reference = m_forms.emplace_back(std::make_unique<TForm1>()).get();
+    reference = m_forms.emplace_back(std::make_unique<TForm1>(*this)).get();
     try {
-        reference->ReadLayout(QStringLiteral(":/TFORM1"));
+        ReadForm(*reference, QStringLiteral(":/TFORM1"));
     } catch (...) {
         m_forms.pop_back();
         reference = nullptr;
@@ -94,6 +96,18 @@ void TApplication::CreateForm(TForm1*& reference)
     }
     if (!m_mainForm)
         m_mainForm = reference;
+}
+
+void TApplication::ReadForm(TForm1& form, const QString& resource)
+{
+    if (!LayoutReader(form).read(resource)) {
+        if (!RequireDerivedFormResource)
+            return;   // a window without a stored layout keeps its defaults and has no components
+        throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
+                           " used. See the global variable RequireDerivedFormResource.");
+    }
+    describeForScreenReaders(form);
+    form.Loaded();
 }
 
 int TApplication::Run()
