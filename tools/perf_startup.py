@@ -9,7 +9,8 @@ machine does falls on both alike. Each start is watched from outside the process
   every new top-level window (CreateNotify on the root) and for every drawing on it (DAMAGE events), and
   reads back the area's edges and middle lines after each drawing, so it needs no polling of its own.
 - Processor time is the time that all the process's threads have run on a processor by that moment, from
-  /proc/<pid>/task/*/schedstat (nanoseconds), read as soon as the area is white.
+  /proc/<pid>/task/*/schedstat (nanoseconds). Both clocks are read as soon as the drawing is reported,
+  before its pixels are read back, and kept if the area turns out white.
 
 The first start of each is left out (it fills the file cache); then each program is started `--starts`
 times (at least ten). The figures are the medians, and the goal is at most 1.2 times the bare window's
@@ -59,6 +60,8 @@ class StartWatch:
         self.x = x
         self.display = x.display
         self.root = self.display.screen().root
+        # A window may go before its damage is asked for; such errors are of no interest here.
+        self.display.set_error_handler(lambda *args: None)
         self.display.damage_query_version()
         self.damage_event = self.display.extension_event.DamageNotify
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -105,9 +108,11 @@ class StartWatch:
                     elif event.type == self.damage_event:
                         changed = True
                 if changed:
+                    # Both are read as the drawing arrives, before the pixels are read back.
+                    wall, cpu = time.monotonic() - began, processor_seconds(process.pid)
                     for window in self.framed(candidates):
                         if self.white(window):
-                            return time.monotonic() - began, processor_seconds(process.pid)
+                            return wall, cpu
                 if process.poll() is not None:
                     raise RuntimeError(f"{program} ended with status {process.returncode}")
                 if time.monotonic() - began > TIMEOUT:

@@ -6,8 +6,10 @@
 #include "layoutreader.h"
 #include "tform1.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -39,6 +41,8 @@ QFont inLogicalPixels(QFont font)
 }
 
 constexpr int startupFailureStatus = 217;
+// How long after the window is shown its icon comes at the latest, if no paint has brought it before.
+constexpr int iconAtTheLatestMs = 500;
 
 } // namespace
 
@@ -73,9 +77,32 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The icon MAINICON is the window system's, for the task bar and the window's frame, and no part of the
+// window's first frame. Decoding its six images and handing them to the window system cost an eighth of
+// the start, so the icon is loaded once the first frame is painted, or before the error dialog when
+// that comes first.
 void TApplication::Initialize()
 {
-    // One icon of six sizes; the window system picks the size it needs.
+    installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !m_iconLoaded) {
+        removeEventFilter(this);
+        // Queued, so that it runs once the whole frame has been painted and sent to the window system.
+        QMetaObject::invokeMethod(this, &TApplication::loadIcon, Qt::QueuedConnection);
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+// One icon of six sizes; the window system picks the size it needs.
+void TApplication::loadIcon()
+{
+    if (m_iconLoaded)
+        return;
+    m_iconLoaded = true;
+    removeEventFilter(this);
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size), QSize(size, size));
@@ -116,6 +143,8 @@ int TApplication::Run()
         return startupFailureStatus;
     if (m_mainForm)
         m_mainForm->show();
+    // A window that the desktop keeps from being painted (one started minimised) still gets its icon.
+    QTimer::singleShot(iconAtTheLatestMs, this, &TApplication::loadIcon);
     return exec();
 }
 
@@ -130,6 +159,7 @@ void TApplication::HandleException(const std::string& message)
     if (m_reporting)
         std::_Exit(0);
     m_reporting = true;
+    loadIcon();
     const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)));
     if (!ignore)
         std::_Exit(0);

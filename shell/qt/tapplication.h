@@ -41,13 +41,19 @@ public:
     // Shows the report of an error; Cancel, or an error while a report is open, ends the process.
     void HandleException(const std::string& message) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void loadIcon();
+
     QString m_title;
     std::vector<std::unique_ptr<TForm1>> m_forms;
     TForm1* m_mainForm = nullptr;
     bool m_terminated = false;
     bool m_reporting = false;
     bool m_startupFailed = false;
+    bool m_iconLoaded = false;
 };
 
 extern TApplication* Application;

@@ -58,6 +58,8 @@ class ExitStatusTest(unittest.TestCase):
             with self.subTest(key=key):
                 app = self.x.start(WITHOUT_LAYOUT)
                 dialog = self.x.window("kruhy-without-layout")
+                # No window was painted before the dialog, and still it has the program's icon.
+                self.assertEqual(sorted(icon.width for icon in self.x.icons(dialog)), [16, 32, 48, 64, 128, 256])
                 self.x.focus(dialog)
                 self.x.key(key)
                 self.assertEqual(self.run_until_exit(app), status)
