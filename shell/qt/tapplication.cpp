@@ -41,8 +41,10 @@ QFont inLogicalPixels(QFont font)
 }
 
 constexpr int startupFailureStatus = 217;
-// How long after the window is shown its icon comes at the latest, if no paint has brought it before.
-constexpr int iconAtTheLatestMs = 500;
+// How long after the first frame is painted the window's icon comes, and how long after the window
+// is shown at the latest, for a window that the desktop keeps from being painted.
+constexpr int iconAfterTheFirstFrameMs = 100;
+constexpr int iconAtTheLatestMs = 1000;
 
 } // namespace
 
@@ -79,8 +81,8 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
 
 // The icon MAINICON is the window system's, for the task bar and the window's frame, and no part of the
 // window's first frame. Decoding its six images and handing them to the window system cost an eighth of
-// the start, so the icon is loaded once the first frame is painted, or before the error dialog when
-// that comes first.
+// the start, so the icon is loaded a moment after the first frame is painted, or before the error
+// dialog when that comes first.
 void TApplication::Initialize()
 {
     installEventFilter(this);
@@ -90,8 +92,9 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && !m_iconLoaded) {
         removeEventFilter(this);
-        // Queued, so that it runs once the whole frame has been painted and sent to the window system.
-        QMetaObject::invokeMethod(this, &TApplication::loadIcon, Qt::QueuedConnection);
+        // Not at once: the window system is still putting the frame on the screen, and the icon's work
+        // would compete with it for the processor.
+        QTimer::singleShot(iconAfterTheFirstFrameMs, this, &TApplication::loadIcon);
     }
     return QApplication::eventFilter(watched, event);
 }
