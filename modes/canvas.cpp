@@ -86,12 +86,9 @@ TRect visibleRect(const Box& visible)
 TCanvas::TCanvas(std::int32_t width, std::int32_t height)
     : m_width(width)
     , m_height(height)
-    , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), toRgb32(clBlack))
 {
     assert(width >= 0 && height >= 0);
-    // The vector's own fill stores a pixel at a time; the program's start waits for this one.
-    if (!m_pixels.empty())
-        fillPixels(m_pixels.data(), static_cast<std::int64_t>(m_pixels.size()), toRgb32(clBlack));
 }
 
 void TCanvas::FillRect(const TRect& rect)
