@@ -61,8 +61,8 @@ void TForm1::bindClick(TButton* button, Handler handler)
     connect(button, &QPushButton::clicked, this, [this, button, handler] { run(handler, button); });
 }
 
-// An error that escapes a tick is reported by the timer, the way the application reports them; its
-// ticks stop counting when the application terminates.
+// The timer is handed the owner's way of reporting what escapes a tick, and its ticks stop counting
+// once the owner terminates.
 void TForm1::bindTimer(TimerComponent* timer, Handler handler)
 {
     timer->bind([this, timer, handler] { (this->*handler)(timer); },

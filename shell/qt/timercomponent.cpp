@@ -32,6 +32,7 @@ void TimerComponent::stop()
     m_qtimer.stop();
 }
 
+// A timer that was never bound has no handler, and its ticks do nothing that could fail.
 void TimerComponent::tick()
 {
     if (m_report)
