@@ -134,3 +134,4 @@ bench: configure
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)

@@ -1,14 +1,21 @@
 #include "accessibility.h"
 
-#include "errorreport.h"
-#include "tapplication.h"
 #include "tform1.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace {
+
+// The application's name for screen readers, given when the interfaces are installed: the factory
+// that makes the interfaces is a plain function.
+QString& applicationName()
+{
+    static QString name;
+    return name;
+}
 
 // The drawing area: an image, named and described in Slovak like the window's captions.
 class DrawingAreaAccessible : public QAccessibleWidget {
@@ -35,15 +42,15 @@ class ApplicationAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && Application)
-            return Application->Title();
+        if (kind == QAccessible::Name)
+            return applicationName();
         return QAccessibleApplication::text(kind);
     }
 };
 
 QAccessibleInterface* accessibleInterface(const QString& className, QObject* object)
 {
-    if (className == u"QApplication" && object == Application)
+    if (className == u"QApplication" && object == QCoreApplication::instance())
         return new ApplicationAccessible;
     if (className == u"TImage" && object->isWidgetType())
         return new DrawingAreaAccessible(static_cast<QWidget*>(object));
@@ -57,30 +64,29 @@ QAccessibleInterface* accessibleInterface(const QString& className, QObject* obj
 
 } // namespace
 
-void installAccessibleInterfaces()
+void installAccessibleInterfaces(const QString& name)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleInterface);
-        return true;
-    }();
-    (void)installed;
+    applicationName() = name;
+    QAccessible::installFactory(accessibleInterface);
 }
 
-QString drawingDescription(TForm1& form)
+QString drawingDescription(const TForm1& form)
 {
-    // The mode of the program is which timer runs.
-    if (form.Timer1().running())
+    switch (form.runningDrawing()) {
+    case TForm1::Drawing::BasicPicture:
         return QStringLiteral("Kreslí sa základný obrázok.");
-    if (form.Timer2().running())
+    case TForm1::Drawing::SizedPicture:
         return QStringLiteral("Kreslí sa obrázok so zvolenou veľkosťou kruhu.");
-    if (form.Timer3().running())
+    case TForm1::Drawing::Ball:
         return QStringLiteral("Kreslí sa lopta, ktorá sa odráža od okrajov.");
+    case TForm1::Drawing::None:
+        break;
+    }
     return QStringLiteral("Nič sa nekreslí.");
 }
 
 void describeForScreenReaders(TForm1& form)
 {
-    installAccessibleInterfaces();
     // Both labels read the same, so each entry is named after its label and the button that reads it.
     form.Label1->setBuddy(form.Edit1);
     form.Label2->setBuddy(form.Edit2);

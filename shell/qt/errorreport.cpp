@@ -1,6 +1,5 @@
 #include "errorreport.h"
 
-#include "accessibility.h"
 #include "modaldialoghint.h"
 
 #include <QApplication>
@@ -63,7 +62,6 @@ constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Q
 ErrorDialog::ErrorDialog(const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent, dialogFlags)
 {
-    installAccessibleInterfaces();
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
 

@@ -1,12 +1,16 @@
 #include "tapplication.h"
 
 #include "accessibility.h"
+#include "captionfit.h"
 #include "errorreport.h"
 #include "errors.h"
+#include "layoutreader.h"
 #include "tform1.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -42,6 +46,10 @@ QFont inLogicalPixels(QFont font)
 }
 
 constexpr int startupFailureStatus = 217;
+// How long after the first frame is painted the window's icon comes, and how long after the window
+// is shown at the latest, for a window that the desktop keeps from being painted.
+constexpr int iconAfterTheFirstFrameMs = 100;
+constexpr int iconAtTheLatestMs = 1000;
 
 } // namespace
 
@@ -55,6 +63,8 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral(KRUHY_APP_ID));
     setDesktopFileName(QStringLiteral(KRUHY_APP_ID));
     setFont(inLogicalPixels(font()));
+    // What screen readers see of the program's own classes, for every window it will have.
+    installAccessibleInterfaces(m_title);
 }
 
 // The windows go before the window system that shows them.
@@ -74,10 +84,33 @@ QString TApplication::TitleFromProgramPath(std::string_view path)
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The icon MAINICON is the window system's, for the task bar and the window's frame, and no part of the
+// window's first frame. Decoding its six images and handing them to the window system cost an eighth of
+// the start, so the icon is loaded a moment after the first frame is painted, or before the error
+// dialog when that comes first.
 void TApplication::Initialize()
 {
-    installAccessibleInterfaces();
-    // One icon of six sizes; the window system picks the size it needs.
+    installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !m_iconLoaded) {
+        removeEventFilter(this);
+        // Not at once: the window system is still putting the frame on the screen, and the icon's work
+        // would compete with it for the processor.
+        QTimer::singleShot(iconAfterTheFirstFrameMs, this, &TApplication::loadIcon);
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+// One icon of six sizes; the window system picks the size it needs.
+void TApplication::loadIcon()
+{
+    if (m_iconLoaded)
+        return;
+    m_iconLoaded = true;
+    removeEventFilter(this);
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size), QSize(size, size));
@@ -86,9 +119,9 @@ void TApplication::Initialize()
 
 void TApplication::CreateForm(TForm1*& reference)
 {
-    reference = m_forms.emplace_back(std::make_unique<TForm1>()).get();
+    reference = m_forms.emplace_back(std::make_unique<TForm1>(*this)).get();
     try {
-        reference->ReadLayout(QStringLiteral(":/TFORM1"));
+        ReadForm(*reference, QStringLiteral(":/TFORM1"));
     } catch (...) {
         m_forms.pop_back();
         reference = nullptr;
@@ -100,12 +133,27 @@ void TApplication::CreateForm(TForm1*& reference)
         m_mainForm = reference;
 }
 
+void TApplication::ReadForm(TForm1& form, const QString& resource)
+{
+    if (!LayoutReader(form).read(resource)) {
+        if (!RequireDerivedFormResource)
+            return;   // a window without a stored layout keeps its defaults and has no components
+        throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
+                           " used. See the global variable RequireDerivedFormResource.");
+    }
+    fitCaptions(form);
+    describeForScreenReaders(form);
+    form.Loaded();
+}
+
 int TApplication::Run()
 {
     if (m_startupFailed)
         return startupFailureStatus;
     if (m_mainForm)
         m_mainForm->show();
+    // A window that the desktop keeps from being painted (one started minimised) still gets its icon.
+    QTimer::singleShot(iconAtTheLatestMs, this, &TApplication::loadIcon);
     return exec();
 }
 
@@ -132,6 +180,7 @@ void TApplication::HandleException(const std::string& message)
     if (m_reporting)
         std::_Exit(0);
     m_reporting = true;
+    loadIcon();
     const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)), reportParent());
     if (!ignore)
         std::_Exit(0);

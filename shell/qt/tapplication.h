@@ -1,11 +1,10 @@
 #pragma once
 
-#include "errors.h"
+#include "formowner.h"
 
 #include <QApplication>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +14,8 @@ class TForm1;
 
 // The application object: it starts the window system, builds the main window, runs the event
 // loop, and reports every error that escapes a handler in a modal OK/Cancel dialog. The windows it
-// builds are its own, and go with it.
-class TApplication : public QApplication {
+// builds are its own, and go with it; it is their owner, and what they need of it they ask of that.
+class TApplication : public QApplication, public FormOwner {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
@@ -26,8 +25,12 @@ public:
     // Shows the main window and runs the event loop; returns the process's exit status.
     int Run();
 
-    void Terminate();
-    bool Terminated() const { return m_terminated; }
+    // Builds a window's components from the layout stored as `resource`, binds them and runs its
+    // OnCreate. A missing layout leaves the window empty, or raises EResNotFound when a layout is required.
+    static void ReadForm(TForm1& form, const QString& resource);
+
+    void Terminate() override;
+    bool Terminated() const override { return m_terminated; }
 
     // The program file's name: the error dialog's title, and the application's name for screen readers.
     const QString& Title() const { return m_title; }
@@ -36,25 +39,13 @@ public:
     static QString TitleFromProgramPath(std::string_view path);
 
     // Shows the report of an error; Cancel, or an error while a report is open, ends the process.
-    void HandleException(const std::string& message);
+    void HandleException(const std::string& message) override;
 
-    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt. The program's
-    // own errors are reported with their whole message, which may hold a NUL that the user typed.
-    template<typename Handler>
-    void reportErrors(Handler&& handler)
-    {
-        try {
-            handler();
-        } catch (const Exception& error) {
-            HandleException(error.Message());
-        } catch (const std::exception& error) {
-            HandleException(error.what());
-        } catch (...) {
-            HandleException("Unknown exception");
-        }
-    }
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void loadIcon();
     QWidget* reportParent() const;
 
     QString m_title;
@@ -63,6 +54,7 @@ private:
     bool m_terminated = false;
     bool m_reporting = false;
     bool m_startupFailed = false;
+    bool m_iconLoaded = false;
 };
 
 extern TApplication* Application;

@@ -1,18 +1,13 @@
 #include "tform1.h"
 
-#include "accessibility.h"
-#include "captionfit.h"
-#include "errors.h"
-#include "layoutreader.h"
-#include "tapplication.h"
-
 #include <QCloseEvent>
 
 #include <map>
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1()
+TForm1::TForm1(FormOwner& owner)
+    : m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Form1"));
 }
@@ -24,21 +19,24 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
-void TForm1::ReadLayout(const QString& resource)
+void TForm1::Loaded()
 {
-    if (!LayoutReader(*this).read(resource)) {
-        if (!RequireDerivedFormResource)
-            return;   // a window without a stored layout keeps its defaults and has no components
-        throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
-                           " used. See the global variable RequireDerivedFormResource.");
-    }
-    fitCaptions(*this);
-    describeForScreenReaders(*this);
     // Timers decide once, after the whole layout is read, whether they run.
     for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
         timer->timer().EndLoading();
     if (OnCreate)
         run(OnCreate, this);
+}
+
+TForm1::Drawing TForm1::runningDrawing() const
+{
+    if (Timer1Component->timer().running())
+        return Drawing::BasicPicture;
+    if (Timer2Component->timer().running())
+        return Drawing::SizedPicture;
+    if (Timer3Component->timer().running())
+        return Drawing::Ball;
+    return Drawing::None;
 }
 
 TForm1::Handler TForm1::handler(const QString& name)
@@ -63,20 +61,23 @@ void TForm1::bindClick(TButton* button, Handler handler)
     connect(button, &QPushButton::clicked, this, [this, button, handler] { run(handler, button); });
 }
 
-// The timer reports what escapes its ticks itself.
+// The timer is handed the owner's way of reporting what escapes a tick, and its ticks stop counting
+// once the owner terminates.
 void TForm1::bindTimer(TimerComponent* timer, Handler handler)
 {
-    timer->timer().SetOnTimer([this, timer, handler] { (this->*handler)(timer); });
+    timer->bind([this, timer, handler] { (this->*handler)(timer); },
+                [this](const std::function<void()>& tick) { m_owner.reportErrors(tick); },
+                [this] { return m_owner.Terminated(); });
 }
 
 void TForm1::run(Handler handler, QObject* sender)
 {
-    Application->reportErrors([this, handler, sender] { (this->*handler)(sender); });
+    m_owner.reportErrors([this, handler, sender] { (this->*handler)(sender); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    Application->Terminate();
+    m_owner.Terminate();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "form.h"
+#include "formowner.h"
 #include "picture.h"
 #include "timercomponent.h"
 #include "unit1.h"
@@ -10,17 +11,23 @@
 
 // The program's one window: twelve components and eight handlers, bound to its stored layout by
 // name. The handlers' bodies are the program's own logic; this class only hands them the window.
+// What it needs of the application, its owner hands it; it hands its timers what they need in turn.
 class TForm1 : public QWidget, public FormView {
     Q_OBJECT
 
 public:
     using Handler = void (TForm1::*)(QObject*);
 
-    TForm1();
+    explicit TForm1(FormOwner& owner);
     ~TForm1() override;
 
-    // Builds the components from the stored layout, binds their events, then runs OnCreate.
-    void ReadLayout(const QString& resource);
+    // Called once the stored layout is read and the references are bound: each timer decides once
+    // whether it runs, then OnCreate runs.
+    void Loaded();
+
+    // The drawings that the buttons switch between. The mode of the program is which timer runs.
+    enum class Drawing { None, BasicPicture, SizedPicture, Ball };
+    Drawing runningDrawing() const;
 
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;
@@ -67,6 +74,7 @@ protected:
 private:
     void run(Handler handler, QObject* sender);
 
+    FormOwner& m_owner;
     Unit1 m_unit;
 };
 

@@ -1,26 +1,23 @@
 #include "timercomponent.h"
 
-#include "tapplication.h"
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
-
-namespace {
-
-bool applicationTerminating()
-{
-    return Application->Terminated();
-}
-
-} // namespace
+#include <utility>
 
 TimerComponent::TimerComponent(QObject* owner)
     : QObject(owner)
-    , m_timer(*this, applicationTerminating)
+    , m_timer(*this, [this] { return m_terminating && m_terminating(); })
 {
     m_qtimer.setTimerType(Qt::PreciseTimer);
     connect(&m_qtimer, &QTimer::timeout, this, &TimerComponent::tick);
+}
+
+void TimerComponent::bind(TTimer::Handler onTimer, Reporter report, std::function<bool()> terminating)
+{
+    m_report = std::move(report);
+    m_terminating = std::move(terminating);
+    m_timer.SetOnTimer(std::move(onTimer));
 }
 
 bool TimerComponent::start(std::uint32_t intervalMs)
@@ -35,7 +32,11 @@ void TimerComponent::stop()
     m_qtimer.stop();
 }
 
+// A timer that was never bound has no handler, and its ticks do nothing that could fail.
 void TimerComponent::tick()
 {
-    Application->reportErrors([this] { m_timer.Tick(); });
+    if (m_report)
+        m_report([this] { m_timer.Tick(); });
+    else
+        m_timer.Tick();
 }

@@ -62,6 +62,8 @@ class ExitStatusTest(unittest.TestCase):
                 # (the toolkit names its hidden group leader for a dialog without a parent).
                 owner = dialog.get_wm_transient_for()
                 self.assertNotIn(owner.id if owner else None, [w.id for w, _ in self.x.windows()])
+                # No window was painted before the dialog, and still it has the program's icon.
+                self.assertEqual(sorted(icon.width for icon in self.x.icons(dialog)), [16, 32, 48, 64, 128, 256])
                 self.x.focus(dialog)
                 self.x.key(key)
                 self.assertEqual(self.run_until_exit(app), status)

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "errors.h"
 #include "tapplication.h"
+#include "formowner.h"
 #include "tform1.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,9 +24,9 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(*Application);
         Form1 = form.get();
-        form->ReadLayout(QStringLiteral(":/TFORM1"));
+        TApplication::ReadForm(*form, QStringLiteral(":/TFORM1"));
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -329,9 +332,9 @@ protected:
         QFont desktop(QStringLiteral("DejaVu Sans"));
         desktop.setPixelSize(GetParam());
         QApplication::setFont(desktop);
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(*Application);
         Form1 = form.get();
-        form->ReadLayout(QStringLiteral(":/TFORM1"));
+        TApplication::ReadForm(*form, QStringLiteral(":/TFORM1"));
     }
 
     void TearDown() override
@@ -373,6 +376,46 @@ TEST_P(CaptionFontTest, AFontWhoseCaptionsFitStaysTheDesktops)
 
 INSTANTIATE_TEST_SUITE_P(DesktopSizes, CaptionFontTest, ::testing::Values(9, 12, 13, 15, 16, 20, 40));
 
+// An owner with plain fields in place of the application, to see what the window asks of it.
+class RecordingOwner : public FormOwner {
+public:
+    void HandleException(const std::string& message) override { reported.push_back(message); }
+    bool Terminated() const override { return terminated; }
+    void Terminate() override { terminated = true; }
+
+    std::vector<std::string> reported;
+    bool terminated = false;
+};
+
+TEST(WindowOwnerTest, ErrorsGoToTheOwnerAndTicksEndWhenTheClosedWindowTerminatesIt)
+{
+    RecordingOwner owner;
+    TForm1 form(owner);
+    TApplication::ReadForm(form, QStringLiteral(":/TFORM1"));
+    const auto surface = [&] {
+        const std::uint32_t* pixels = form.Image1->Canvas().pixels();
+        return std::vector<std::uint32_t>(pixels, pixels + std::size_t{670} * 632);
+    };
+
+    form.Edit1->setText(QStringLiteral("abc"));
+    form.Button3->click();
+    EXPECT_THAT(owner.reported, ::testing::ElementsAre("\"abc\" is an invalid integer"));
+    EXPECT_FALSE(form.Timer3().running());
+
+    form.Edit1->setText(QStringLiteral("100"));
+    form.Button3->click();
+    const std::vector<std::uint32_t> white = surface();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface() != white; }, 5000)) << "the ball's ticks run";
+
+    form.close();
+    EXPECT_TRUE(owner.terminated) << "closing the window terminates its owner";
+    EXPECT_TRUE(form.Timer3().running()) << "the timer itself is not touched";
+    const std::vector<std::uint32_t> closed = surface();
+    QTest::qWait(200);
+    EXPECT_EQ(surface(), closed) << "no tick counts once the owner terminates";
+    EXPECT_EQ(owner.reported.size(), 1u);
+}
+
 // Layouts that the window must refuse, and what the refusal says.
 struct BadLayoutCase {
     const char* name;
@@ -396,8 +439,8 @@ TEST_P(BadLayoutTest, IsAnError)
     file.write(layout);
     file.close();
 
-    TForm1 form;
-    EXPECT_THAT([&] { form.ReadLayout(file.fileName()); },
+    TForm1 form(*Application);
+    EXPECT_THAT([&] { TApplication::ReadForm(form, file.fileName()); },
                 ::testing::ThrowsMessage<EReadError>(::testing::StrEq(c.message)));
 }
 
@@ -422,8 +465,8 @@ protected:
 TEST_F(MissingLayoutTest, RaisesResourceNotFoundWhenALayoutIsRequired)
 {
     require(true);
-    TForm1 form;
-    EXPECT_THAT([&] { form.ReadLayout(QStringLiteral(":/TFORM2")); },
+    TForm1 form(*Application);
+    EXPECT_THAT([&] { TApplication::ReadForm(form, QStringLiteral(":/TFORM2")); },
                 ::testing::ThrowsMessage<EResNotFound>(::testing::StrEq(
                     "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used."
                     " See the global variable RequireDerivedFormResource.")));
@@ -432,8 +475,8 @@ TEST_F(MissingLayoutTest, RaisesResourceNotFoundWhenALayoutIsRequired)
 TEST_F(MissingLayoutTest, LeavesAnEmptyWindowWhenNoneIsRequired)
 {
     require(false);
-    TForm1 form;
-    form.ReadLayout(QStringLiteral(":/TFORM2"));
+    TForm1 form(*Application);
+    TApplication::ReadForm(form, QStringLiteral(":/TFORM2"));
     EXPECT_TRUE(form.children().isEmpty());
     EXPECT_EQ(form.Image1, nullptr);
 }
