@@ -23,6 +23,9 @@ public:
     // How a NUL of the message is shown, since a label's painting and a screen reader's strings end at one.
     static constexpr char16_t NulSymbol = u'\u2400';
 
+    // How many reports have opened so far: a command that opens one has failed and changed nothing.
+    static int reportsOpened() { return s_reportsOpened; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -32,6 +35,8 @@ private:
     QTextEdit* m_text = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+
+    static int s_reportsOpened;
 };
 
 // Shows the modal error dialog over every window of the program and waits for the answer:
