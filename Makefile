@@ -7,6 +7,8 @@ APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmoc
 # The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
+# The screen reader Orca with its speech server, and the window manager and key presses it is driven with.
+APT_PACKAGES += orca speech-dispatcher openbox xdotool
 # The manual page's source format, and the package's build and checks (the package test).
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
 
