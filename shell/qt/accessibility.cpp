@@ -104,6 +104,7 @@ void describeForScreenReaders(TForm1& form)
     // reported instead, and changed nothing.
     auto* announcer = new Announcer(&form);
     for (TButton* button : {form.Button1, form.Button2, form.Button3, form.Button4}) {
+        // Every click, by mouse, key or a screen reader's action, starts with pressed, before the handler.
         auto reportsBefore = std::make_shared<int>(0);
         QObject::connect(button, &QPushButton::pressed, button,
                          [reportsBefore] { *reportsBefore = ErrorDialog::reportsOpened(); });
