@@ -10,6 +10,8 @@ APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-
 # Whole desktops for the window tests: a headless GNOME Shell with its interface font and a virtual KWin
 # with its title bars, reached over D-Bus from Python.
 APT_PACKAGES += gnome-shell fonts-cantarell python3-dbus kwin-wayland kwin-style-breeze
+# The screen reader Orca with its speech server, and the window manager and key presses it is driven with.
+APT_PACKAGES += orca speech-dispatcher openbox xdotool
 # The manual page's source format, and the package's build and checks (the package test).
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
 

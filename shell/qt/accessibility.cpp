@@ -1,11 +1,14 @@
 #include "accessibility.h"
 
+#include "announcer.h"
 #include "tform1.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+
+#include <tuple>
 
 namespace {
 
@@ -57,6 +60,8 @@ QAccessibleInterface* accessibleInterface(const QString& className, QObject* obj
     // A plain widget as a top-level window would be an unnamed part of a window, not the window itself.
     if (className == u"TForm1" && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == u"Announcer" && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     if (className == u"ErrorDialog" && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
@@ -87,19 +92,24 @@ QString drawingDescription(const TForm1& form)
 
 void describeForScreenReaders(TForm1& form)
 {
-    // Both labels read the same, so each entry is named after its label and the button that reads it.
-    form.Label1->setBuddy(form.Edit1);
-    form.Label2->setBuddy(form.Edit2);
+    // Both labels read the same, and a screen reader names an entry after the label that labels it, so
+    // each label and its entry are named after the label's text and the button that reads the entry.
     const auto nameOf = [](const TLabel* label, const TButton* button) {
         return QStringLiteral("%1 (%2)").arg(label->text().simplified(), button->text());
     };
-    form.Edit1->setAccessibleName(nameOf(form.Label1, form.Button3));
-    form.Edit2->setAccessibleName(nameOf(form.Label2, form.Button4));
-    // Only the buttons switch the drawing; each click's handler has run when this is told of it.
-    for (TButton* button : {form.Button1, form.Button2, form.Button3, form.Button4}) {
-        QObject::connect(button, &QPushButton::clicked, form.Image1, [image = form.Image1] {
-            QAccessibleEvent event(image, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        });
+    for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
+                                       std::tuple{form.Label2, form.Edit2, form.Button4}}) {
+        label->setBuddy(edit);
+        label->setAccessibleName(nameOf(label, button));
+        edit->setAccessibleName(nameOf(label, button));
     }
+    // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
+    // readers speak a changed description only of the object with the focus, so what it now shows is
+    // also announced. A command that failed was reported instead, and changed nothing.
+    auto* announcer = new Announcer(&form);
+    QObject::connect(&form, &TForm1::commandCompleted, announcer, [&form, announcer] {
+        QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+        announcer->announce(drawingDescription(form));
+    });
 }

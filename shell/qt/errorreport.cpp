@@ -91,6 +91,9 @@ ErrorDialog::ErrorDialog(const QString& title, const QString& text, QWidget* par
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
     m_text->setPalette(palette);
+    // A screen reader reads an alert's text from its labels or, failing those, from its description:
+    // the message is the alert's description, so that it is read out whole as the dialog opens.
+    setAccessibleDescription(shown);
 
     m_ok = new QPushButton(QStringLiteral("&OK"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"));

@@ -58,7 +58,10 @@ TForm1::Handler TForm1::handler(const QString& name)
 // An error that escapes a click is reported where the click is delivered.
 void TForm1::bindClick(TButton* button, Handler handler)
 {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] { run(handler, button); });
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+        if (run(handler, button))
+            emit commandCompleted();
+    });
 }
 
 // The timer is handed the owner's way of reporting what escapes a tick, and its ticks stop counting
@@ -70,9 +73,14 @@ void TForm1::bindTimer(TimerComponent* timer, Handler handler)
                 [this] { return m_owner.Terminated(); });
 }
 
-void TForm1::run(Handler handler, QObject* sender)
+bool TForm1::run(Handler handler, QObject* sender)
 {
-    m_owner.reportErrors([this, handler, sender] { (this->*handler)(sender); });
+    bool completed = false;
+    m_owner.reportErrors([this, handler, sender, &completed] {
+        (this->*handler)(sender);
+        completed = true;
+    });
+    return completed;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -71,8 +71,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+signals:
+    // A button's command has run to its end; one that failed was reported instead and changed nothing.
+    void commandCompleted();
+
 private:
-    void run(Handler handler, QObject* sender);
+    // Runs a handler, reporting what escapes it; true when it ran to its end.
+    bool run(Handler handler, QObject* sender);
 
     FormOwner& m_owner;
     Unit1 m_unit;

@@ -12,7 +12,6 @@ from frames_test import FrameTest
 from xharness import wait_for
 
 BUS = None
-LABEL_TEXT = "Zvoľ veľkosť kruhu,\nale maximálne 210."
 REPORT_LINES = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 
 
@@ -52,7 +51,8 @@ class ScreenReaderTest(FrameTest):
         for entry in entries:
             with self.subTest(entry.name):
                 labels = atspi.labelled_by(entry)
-                self.assertEqual([(l.getRoleName(), l.name) for l in labels], [("label", LABEL_TEXT)])
+                # A screen reader names an entry after its label, so the label is named as the entry is.
+                self.assertEqual([(l.getRoleName(), l.name) for l in labels], [("label", entry.name)])
                 # The label that names the entry is the one just above it.
                 lx, ly, lw, lh = atspi.extents(labels[0])
                 ex, ey, ew, eh = atspi.extents(entry)
@@ -76,6 +76,7 @@ class ScreenReaderTest(FrameTest):
         basic = wait_for(lambda: image.description not in descriptions and image.description,
                          what="the description of the basic picture")
         descriptions.add(basic)
+        self.wait_for_announcement(basic)
 
         atspi.press(self.button("Snake"))
         place, _ = self.wait_for_ball(100)
@@ -83,11 +84,22 @@ class ScreenReaderTest(FrameTest):
         ball = wait_for(lambda: image.description not in descriptions and image.description,
                         what="the description of the ball")
         descriptions.add(ball)
+        self.wait_for_announcement(ball)
 
         atspi.press(self.button("Zmaž"))
         cleared = self.wait_for_surface(lambda p: p.all(WHITE), "the cleared surface")
         wait_for(lambda: image.description == idle, what="the description of the idle drawing area")
+        self.wait_for_announcement(idle)
         self.assert_stays(cleared)
+
+    def wait_for_announcement(self, words):
+        """Waits until the window's one notification shows these words as its label, as a screen reader
+        reads them when it opens."""
+        def announced():
+            notifications = [n for n in atspi.find(self.window, "notification")
+                             if atspi.has_state(n, "STATE_SHOWING")]
+            return len(notifications) == 1 and [l.name for l in atspi.find(notifications[0], "label")] == [words]
+        wait_for(announced, what=f"the notification {words!r}")
 
     def report(self):
         """Enters a text that is no number as a screen reader does, and activates "Snake"; the alert."""
@@ -102,6 +114,8 @@ class ScreenReaderTest(FrameTest):
         alert = self.report()
         message = atspi.wait_for_one(alert, "text")
         self.assertEqual(atspi.text(message), '"abc" is an invalid integer.' + REPORT_LINES)
+        # The alert's description is the message, which a screen reader reads as the alert opens.
+        self.assertEqual(alert.description, atspi.text(message))
         buttons = atspi.find(alert, "push button")
         self.assertEqual([b.name for b in buttons], ["OK", "Cancel"])
         self.assertTrue(atspi.has_state(buttons[0], "STATE_IS_DEFAULT"))

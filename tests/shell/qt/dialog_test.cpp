@@ -83,6 +83,8 @@ TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+        // A screen reader reads the alert's description as the alert opens: the whole message.
+        EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("<i>line</i>"));
     });
     askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
 }
@@ -227,6 +229,8 @@ TEST(DialogTest, ANulIsShownAsItsSymbolAndNothingAfterItIsLost)
     const QString message = QStringLiteral("\"1") + QChar(u'\0') + QStringLiteral("2\" is an invalid integer");
     answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
         EXPECT_EQ(box.textArea()->toPlainText(),
+                  reportText(QStringLiteral("\"1\u24002\" is an invalid integer")));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description),
                   reportText(QStringLiteral("\"1\u24002\" is an invalid integer")));
     });
     askToIgnore(QStringLiteral("kruhy"), reportText(message));

@@ -1,3 +1,4 @@
+#include "announcer.h"
 #include "dialogs.h"
 #include "errors.h"
 #include "tapplication.h"
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <tuple>
 
 namespace {
 
@@ -266,6 +268,96 @@ TEST_F(WindowTest, EachEntryIsLabelledByTheLabelAboveIt)
         ASSERT_EQ(relations.size(), 1) << edit->objectName().toStdString();
         EXPECT_EQ(relations.front().first->object(), label);
     }
+}
+
+// Both labels show the same text, so each label and its entry are named after the button that reads it.
+TEST_F(WindowTest, EachLabelAndItsEntryAreNamedAfterTheButtonThatReadsTheEntry)
+{
+    const auto nameOf = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    using Case = std::tuple<QWidget*, QWidget*, QString>;
+    for (const auto& [edit, label, name] :
+         {Case{form->Edit1, form->Label1, QStringLiteral("Zvoľ veľkosť kruhu, ale maximálne 210. (Snake)")},
+          Case{form->Edit2, form->Label2, QStringLiteral("Zvoľ veľkosť kruhu, ale maximálne 210. (Veľkosť)")}}) {
+        EXPECT_EQ(nameOf(edit), name);
+        EXPECT_EQ(nameOf(label), name);
+    }
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Zvoľ veľkosť kruhu,\nale maximálne 210.")) << "shown as stored";
+}
+
+// Counts the times a widget is shown, each of which a screen reader hears as a new notification.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+struct AnnouncementCase {
+    TButton* TForm1::*button;
+    const char* words;
+};
+
+class AnnouncementTest : public WindowTest, public ::testing::WithParamInterface<AnnouncementCase> {};
+
+// The drawing area never has the focus, so what it shows after a command is announced as a notification.
+TEST_P(AnnouncementTest, ACommandAnnouncesWhatTheDrawingAreaNowShowsEachTime)
+{
+    auto* announcer = form->findChild<Announcer*>();
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Notification);
+    EXPECT_FALSE(announcer->isVisible()) << "nothing announced before a command";
+    ShowCounter counter(announcer);
+    TButton* button = (*form).*GetParam().button;
+    button->setFocus();
+    for (int press = 1; press <= 2; ++press) {
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(counter.shown, press) << "the same command again is announced again";
+        EXPECT_TRUE(announcer->isVisible());
+        EXPECT_EQ(announcer->message(), QString::fromUtf8(GetParam().words));
+    }
+    // It takes no room and takes neither the focus nor the mouse.
+    EXPECT_TRUE(announcer->geometry().isEmpty());
+    EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(focus(), button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AnnouncementTest, ::testing::Values(
+    AnnouncementCase{&TForm1::Button1, "Nič sa nekreslí."},
+    AnnouncementCase{&TForm1::Button2, "Kreslí sa základný obrázok."},
+    AnnouncementCase{&TForm1::Button3, "Kreslí sa lopta, ktorá sa odráža od okrajov."},
+    AnnouncementCase{&TForm1::Button4, "Kreslí sa obrázok so zvolenou veľkosťou kruhu."}));
+
+// A command that fails is reported, changes nothing, and so announces nothing.
+TEST_F(WindowTest, AFailedCommandAnnouncesNothing)
+{
+    auto* announcer = form->findChild<Announcer*>();
+    ASSERT_NE(announcer, nullptr);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ShowCounter counter(announcer);
+    for (TEdit* edit : {form->Edit1, form->Edit2})
+        edit->setText(QStringLiteral("abc"));
+    for (TButton* button : {form->Button3, form->Button4}) {
+        answerNextDialog(Qt::Key_Return);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(counter.shown, 0);
+    EXPECT_EQ(announcer->message(), QStringLiteral("Kreslí sa lopta, ktorá sa odráža od okrajov."));
+    // Once the entry holds a number again, the command is announced.
+    form->Edit2->setText(QStringLiteral("150"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_EQ(counter.shown, 1);
+    EXPECT_EQ(announcer->message(), QStringLiteral("Kreslí sa obrázok so zvolenou veľkosťou kruhu."));
 }
 
 TEST_F(WindowTest, TheDrawingAreaIsANamedImageThatSaysWhichDrawingRuns)
