@@ -9,6 +9,8 @@ APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmoc
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
 # The manual page's source format, and the package's build and checks (the package test).
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
+# The Windows program's cross compiler, its icon's maker and its installer's (make windows).
+APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
@@ -20,7 +22,12 @@ DEB_BUILD ?= build-deb
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 
-.PHONY: all deps configure build run test check test-sanitized fuzz clean
+# The Windows program, cross-compiled with mingw-w64 into $(WINDOWS_BUILD): kruhy.exe, the variant
+# without its stored layout for the tests, and the installer made by NSIS. The icon's images come
+# from the normal build, which renders them with the program's own drawing code.
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all deps configure build run test check test-sanitized fuzz clean windows
 
 all: build
 
@@ -47,6 +54,13 @@ run: build
 	    exit 1; \
 	fi
 	$(BUILD)/kruhy
+
+windows: configure
+	cmake --build $(BUILD) -j $(JOBS) --target icons
+	@test -f $(WINDOWS_BUILD)/build.ninja || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The sanitized suite and the short fuzz runs first, so that the output ends with the summary of the
 # normal suite.
@@ -89,7 +103,7 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD)
 
 .PHONY: install screenshots deb
 
