@@ -62,11 +62,12 @@ windows: configure
 	    -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The sanitized suite and the short fuzz runs first, so that the output ends with the summary of the
-# normal suite.
+# The sanitized suite, the short fuzz runs and the Windows build (for the tests under Wine) first, so
+# that the output ends with the summary of the normal suite.
 test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
+	@$(MAKE) --no-print-directory windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
