@@ -1,10 +1,10 @@
 ; The Windows installer: the program into Program Files, an entry in the Start menu, and an
 ; uninstaller that the system's list of programs shows. /S installs and uninstalls silently.
 ; The build defines VERSION, VERSION_QUAD, PROGRAM (the built kruhy.exe), ICON and OUTFILE.
-Unicode true
+; The installer is a 64-bit program, like the program it installs: a 64-bit system runs it without
+; the 32-bit subsystem, and it sees the 64-bit Program Files and registry as they are.
+Target amd64-unicode
 SetCompressor /SOLID lzma
-
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kruhy"
 
@@ -27,19 +27,6 @@ Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
-
-; The program is a 64-bit one, and its files and registry entries are those of the 64-bit system.
-Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "kruhy needs a 64-bit Windows." /SD IDOK
-        Abort
-    ${EndIf}
-    SetRegView 64
-FunctionEnd
-
-Function un.onInit
-    SetRegView 64
-FunctionEnd
 
 Section "kruhy"
     SetShellVarContext all
