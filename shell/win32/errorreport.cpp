@@ -23,11 +23,18 @@ constexpr int buttonHeight = 23;
 constexpr int buttonGap = 6;
 
 // The text area is a read-only multi-line entry, so that its text can be selected and copied. It
-// leaves Tab, Enter and Escape to the dialog, as a message box's text does.
+// leaves Tab, Enter and Escape to the dialog, as a message box's text does, and Ctrl+A selects the
+// whole text, which older systems' entries do not do by themselves.
 LRESULT CALLBACK textProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    if (message == WM_GETDLGCODE)
-        return DefSubclassProc(window, message, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+    if (message == WM_GETDLGCODE) {
+        const LRESULT wanted = DefSubclassProc(window, message, wParam, lParam);
+        return wanted & ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+    }
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+        SendMessageW(window, EM_SETSEL, 0, -1);
+        return 0;
+    }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
