@@ -14,7 +14,7 @@ LayoutReader::LayoutReader(TForm1& form)
 bool LayoutReader::read(const wchar_t* resource)
 {
     HMODULE program = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(program, resource, MAKEINTRESOURCEW(10));   // RT_RCDATA
+    HRSRC found = FindResourceW(program, resource, RT_RCDATA);
     HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
