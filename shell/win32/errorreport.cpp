@@ -135,11 +135,12 @@ void ErrorReport::createControls()
     auto* errorIcon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32513), IMAGE_ICON, size, size,
                                                     LR_SHARED));
     SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(errorIcon), 0);
-    m_ok = CreateWindowExW(0, L"BUTTON", L"&OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
-                           m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-    m_cancel = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
-                               0, 0, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance,
-                               nullptr);
+    // BS_NOTIFY: each button says when it gets the focus, so that the default look can follow it.
+    constexpr DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY;
+    m_ok = CreateWindowExW(0, L"BUTTON", L"&OK", buttonStyle | BS_DEFPUSHBUTTON, 0, 0, 0, 0, m_window,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+    m_cancel = CreateWindowExW(0, L"BUTTON", L"Cancel", buttonStyle | BS_PUSHBUTTON, 0, 0, 0, 0, m_window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
     for (HWND button : {m_ok, m_cancel})
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 }
@@ -266,10 +267,16 @@ LRESULT ErrorReport::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK)
+        if (HIWORD(wParam) == BN_SETFOCUS || HIWORD(wParam) == EN_SETFOCUS) {
+            // The focused button looks like the default, since Enter activates it; elsewhere OK does.
+            const bool onCancel = reinterpret_cast<HWND>(lParam) == m_cancel;
+            SendMessageW(m_ok, BM_SETSTYLE, BS_NOTIFY | (onCancel ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON), TRUE);
+            SendMessageW(m_cancel, BM_SETSTYLE, BS_NOTIFY | (onCancel ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+        } else if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
             m_answer = Answer::Ok;
-        else if (LOWORD(wParam) == IDCANCEL)
+        } else if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
             m_answer = Answer::Cancel;
+        }
         return 0;
     case DM_GETDEFID: {
         // Enter activates the focused button, and OK from anywhere else.
