@@ -129,9 +129,11 @@ deb:
 	    architecture=$$(dpkg-architecture -q DEB_HOST_ARCH) && \
 	    echo "The package: $(DEB_BUILD)/kruhy_$${version}_$${architecture}.deb"
 
-# The README's pictures, taken from the real program on a private X server.
+# The README's pictures, taken from the real program on a private X server, and of kruhy.exe under Wine.
 screenshots: build
 	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
+	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) \
+	    /usr/bin/python3 tools/screenshot_windows.py docs/screenshots/windows.png
 
 .PHONY: bench perf
 
@@ -142,7 +144,9 @@ bench: configure
 	$(BUILD)/bench/kruhy_bench
 
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
-# resident memory over 10 s, at scale 1 and at scale 2, three rounds each (docs/PERFORMANCE.md).
+# resident memory over 10 s, at scale 1 and at scale 2, three rounds each; then the same of kruhy.exe
+# under Wine (docs/PERFORMANCE.md).
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
+	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py

@@ -157,8 +157,8 @@ class OnWine:
         wait_for(lambda: not self.x.windows(), what="the program's windows to go")
 
     def select_all(self):
-        """Selects the whole text of the entry that has the focus: End, then Shift+Home. Not every
-        Windows entry takes Ctrl+A for that, and Wine's do not."""
+        """Selects the whole text of the entry that has the focus: End, then Shift+Home, which every
+        Windows entry takes; Ctrl+A selects all only in the entries of common controls 6."""
         self.x.key("End")
         self.x.key("Home", ("Shift_L",))
 
