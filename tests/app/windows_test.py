@@ -6,6 +6,7 @@ same window description (form1.py). One Wine session (an X server and a prefix, 
 the whole file; each test starts the program afresh and ends what it started.
 """
 
+import subprocess
 import unittest
 
 import dialog_test
@@ -122,7 +123,7 @@ class EntryTest(OnWine, WindowTest):
 
     def test_texts_that_are_no_number_are_reported_as_typed_and_change_nothing(self):
         texts = ("12.5", "abc", "80 ", "", " ", "+", "0x", "1,000", "1e3", "2147483648", "-2147483649",
-                 "$100000000", "Žltý kôň ☺")
+                 "$100000000", "Žltý kôň ☺ 😀")
         self.x.bind_characters("".join(texts))
         self.start()
         self.type_into(EDIT1, "70")
@@ -140,6 +141,36 @@ class EntryTest(OnWine, WindowTest):
                 self.x.key("Return")
                 self.x.wait_gone(DIALOG_TITLE)
                 place, _ = self.wait_for_ball(70, away_from=place)
+        self.assertIsNone(self.app.poll())
+
+
+class LongTextTest(OnWine, WindowTest):
+    def test_a_long_pasted_text_comes_back_whole_in_a_dialog_that_fits_on_the_screen(self):
+        # 18,000 characters without a blank, which no line of a dialog can hold: the entry takes them
+        # all, and the dialog keeps on the screen, its text scrolled and whole. Letters beyond ASCII and
+        # one beyond 16 bits, two UTF-16 units, come back as they went in.
+        text = "a1b2č3ď4😀" * 2000
+        owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.x.environment())
+        self.addCleanup(owner.wait)
+        self.addCleanup(owner.kill)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        wait_for(lambda: self.x.clipboard_text() == text, what="the text on the clipboard")
+        self.start()
+        self.click(EDIT1)
+        self.x.focus(self.form)
+        self.select_all()
+        self.x.key("v", ("Control_L",))
+        self.click(BUTTON3)
+        dialog = self.x.window(DIALOG_TITLE)
+        left, top, width, height = self.x.geometry(dialog)
+        self.assertTrue(0 <= left and 0 <= top and left + width <= self.x.width and top + height <= self.x.height,
+                        (left, top, width, height))
+        self.copy_dialog_text(dialog, f'"{text}" is an invalid integer.' + REPORT_TAIL)
+        self.x.focus(dialog)
+        self.x.key("Return")
+        self.x.wait_gone(DIALOG_TITLE)
         self.assertIsNone(self.app.poll())
 
 
@@ -171,7 +202,8 @@ class ExitStatusTest(OnWine, exit_status_test.ExitStatusTest):
     it on."""
 
     def test_a_missing_layout_is_reported_and_exits_with_217_after_ok_and_0_after_cancel(self):
-        for way, status in (("Return", 217), ("OK", 217), ("Escape", 0), ("Cancel", 0), ("close box", 0)):
+        for way, status in (("Return", 217), ("OK", 217), ("Alt+O", 217), ("Escape", 0), ("Cancel", 0),
+                            ("close box", 0)):
             with self.subTest(way=way):
                 app = self.x.start(WINDOWS_WITHOUT_LAYOUT)
                 # The report's title is the program file's name without its extension.
@@ -186,6 +218,8 @@ class ExitStatusTest(OnWine, exit_status_test.ExitStatusTest):
                     self.x.key("space")
                 elif way == "close box":
                     self.x.close(dialog)
+                elif way == "Alt+O":
+                    self.x.key("o", ("Alt_L",))         # the accelerator of "&OK"
                 else:
                     self.x.key(way)
                 self.assertEqual(wait_for_exit(app), status)
