@@ -13,9 +13,11 @@ import dialog_test
 import exit_status_test
 import frames_test
 import keyboard_test
-from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1,
-                   POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, disc_interior, near)
-from wine import WINDOWS_PROGRAM, WINDOWS_WITHOUT_LAYOUT, OnWine, require, wait_for_exit
+import scaled
+from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CIRCLES, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2,
+                   IMAGE1, POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near,
+                   picture_colours)
+from wine import WINDOWS_PROGRAM, WINDOWS_WITHOUT_LAYOUT, OnWine, Wine, require, wait_for_exit
 from xharness import wait_for
 
 # The report's lines after the message, as the dialog's text holds them.
@@ -97,6 +99,40 @@ class BallTest(OnWine, frames_test.FrameTest):
             return seen and seen[-1] > 45
         wait_for(further, timeout=60, what="the ball along its path past its turn at the top")
         self.assertGreaterEqual(len(seen), 3, seen)
+
+
+class HiDpiTest(OnWine, frames_test.FrameTest):
+    """At 192 dpi, the desktop's scale 2, in a session of its own on a 3840 x 2160 screen."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.session = Wine(3840, 2160).__enter__()
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
+        # What Windows' display settings store for the scale of 200 %, which Wine reads as well.
+        cls.session.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", "192", "/f"])
+        cls.session.restart_server()
+
+    def wine(self):
+        return self.session
+
+    def test_the_window_and_the_basic_picture_at_scale_2(self):
+        form = self.start()
+        self.assertEqual(self.x.geometry(form)[2:], tuple(2 * size for size in CLIENT_SIZE))
+        self.x.click_in(form, *(2 * value for value in centre(BUTTON2)))
+        area = tuple(2 * value for value in IMAGE1)
+        wait_for(lambda: self.x.grab(form, area[0], area[1], 1, 1).rgb(0, 0) == RED, what="the square's outline")
+        picture, whole = scaled.unscaled(self.x.steady_grab(form, *area), 2)
+        # Each surface pixel is a whole 2 x 2 block, and the blocks are the pixels of one of the first
+        # pictures: a grab of this size takes long enough for the next picture to come meanwhile.
+        self.assertTrue(whole, "a block of the drawing area is not of one colour")
+        self.assert_square_and_strips(picture)
+        frames = [colours + [YELLOW] for colours in picture_colours(5, sized=False)]
+        frame = next((colours for colours in frames if colours[0] == picture.rgb(450, 150)), None)
+        self.assertIsNotNone(frame, f"top right circle {picture.rgb(450, 150):06x} is of none of the first pictures")
+        for box, colour in zip(CIRCLES, frame):
+            self.assert_circle(picture, box, colour)
 
 
 class KeyboardTest(OnWine, keyboard_test.KeyboardTest):

@@ -143,8 +143,12 @@ class OnWine:
         OnWine.session = Wine().__enter__()
         unittest.addModuleCleanup(OnWine.session.__exit__, None, None, None)
 
+    def wine(self):
+        """The Wine session that the test runs its programs in."""
+        return OnWine.session
+
     def setUp(self):
-        self.x = OnWine.session
+        self.x = self.wine()
         self.addCleanup(self.end_programs)
         self.started = len(self.x.programs)
 
