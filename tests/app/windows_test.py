@@ -14,6 +14,7 @@ import exit_status_test
 import frames_test
 import keyboard_test
 import scaled
+import window_test
 from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CIRCLES, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2,
                    IMAGE1, POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near,
                    picture_colours)
@@ -67,6 +68,10 @@ class StartTest(OnWine, WindowTest):
         self.click(BUTTON1)
         cleared = self.wait_for_surface(lambda p: p.all(WHITE), "the cleared surface")
         self.assert_stays(cleared)
+
+
+class ClearTest(OnWine, window_test.ClearTest):
+    """"Zmaž" in a window made smaller than the drawing area clears only the part inside it."""
 
 
 class PictureTest(OnWine, frames_test.PictureTest):
