@@ -29,7 +29,7 @@ void Control::createWindow(HWND parent, const wchar_t* windowClass, const std::w
                                GetModuleHandleW(nullptr), nullptr);
 }
 
-void Control::Rescale(int factor, HFONT font)
+void Control::rescale(int factor, HFONT font)
 {
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const SIZE size = screenSize(factor, font);

@@ -14,7 +14,7 @@ public:
     ~Control() override;
 
     HWND Handle() const { return m_handle; }
-    int ControlId() const { return m_controlId; }
+    int controlId() const { return m_controlId; }
 
     void SetBounds(int left, int top, int width, int height);
     int Left() const { return m_left; }
@@ -23,7 +23,7 @@ public:
     int Height() const { return m_height; }
 
     // Puts the window at its place at the factor, in the font that was made for that factor.
-    virtual void Rescale(int factor, HFONT font);
+    virtual void rescale(int factor, HFONT font);
 
 protected:
     void createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,

@@ -36,7 +36,7 @@ void LayoutReader::build(const FormLayout& layout)
         Control* control = nullptr;
         switch (component.kind) {
         case ComponentClass::TTimer: {
-            auto* timer = m_form.Own(std::make_unique<TimerComponent>(component.name));
+            auto* timer = m_form.own(std::make_unique<TimerComponent>(component.name));
             timer->timer().BeginLoading();
             timer->timer().SetEnabled(component.Enabled);
             timer->timer().SetInterval(component.Interval);
@@ -46,20 +46,20 @@ void LayoutReader::build(const FormLayout& layout)
             continue;
         }
         case ComponentClass::TImage:
-            control = m_form.Own(std::make_unique<TImage>(component.name, controlId, parent));
+            control = m_form.own(std::make_unique<TImage>(component.name, controlId, parent));
             break;
         case ComponentClass::TButton: {
-            auto* button = m_form.Own(std::make_unique<TButton>(component.name, controlId, parent, component.Caption));
+            auto* button = m_form.own(std::make_unique<TButton>(component.name, controlId, parent, component.Caption));
             if (!component.OnClick.empty())
                 m_form.bindClick(button, TForm1::handler(component.OnClick));
             control = button;
             break;
         }
         case ComponentClass::TEdit:
-            control = m_form.Own(std::make_unique<TEdit>(component.name, controlId, parent, component.Text));
+            control = m_form.own(std::make_unique<TEdit>(component.name, controlId, parent, component.Text));
             break;
         case ComponentClass::TLabel:
-            control = m_form.Own(std::make_unique<TLabel>(component.name, controlId, parent, component.Caption));
+            control = m_form.own(std::make_unique<TLabel>(component.name, controlId, parent, component.Caption));
             break;
         }
         ++controlId;
@@ -69,9 +69,9 @@ void LayoutReader::build(const FormLayout& layout)
     std::vector<Control*> order;
     for (const ComponentLayout* component : layout.tabOrder())
         order.push_back(static_cast<Control*>(m_components.at(component)));
-    m_form.SetTabOrder(std::move(order));
+    m_form.setTabOrder(std::move(order));
     // The window's place and size come last, so that every control is placed at the window's factor.
-    m_form.SetLayout(toUtf16(layout.Caption), layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
+    m_form.setLayout(toUtf16(layout.Caption), layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
 }
 
 template<typename T>

@@ -105,7 +105,7 @@ TForm1::Handler TForm1::handler(std::string_view name)
 
 // The stored place is the frame's top left corner; the size is the client area's. Both are logical
 // pixels, enlarged by the whole factor of the screen at that place.
-void TForm1::SetLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
+void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
 {
     SetWindowTextW(m_handle, caption.c_str());
     const UINT dpi = ScreenScale::dpiAtPoint(POINT{left, top});
@@ -118,7 +118,7 @@ void TForm1::SetLayout(const std::wstring& caption, int left, int top, int clien
 
 // Tab and Shift+Tab follow the window's child windows in their order, so the children are put in the
 // focus order; the first of them has the focus when the window first shows.
-void TForm1::SetTabOrder(std::vector<Control*> order)
+void TForm1::setTabOrder(std::vector<Control*> order)
 {
     m_tabOrder = std::move(order);
     HWND previous = HWND_TOP;
@@ -157,7 +157,7 @@ void TForm1::rescale(int factor)
     HFONT font = ScreenScale::messageFont(factor);
     for (const auto& component : m_components) {
         if (auto* control = dynamic_cast<Control*>(component.get()))
-            control->Rescale(factor, font);
+            control->rescale(factor, font);
     }
     if (m_font)
         DeleteObject(m_font);
@@ -169,7 +169,7 @@ TButton* TForm1::buttonWithId(int id) const
 {
     for (const auto& component : m_components) {
         auto* button = dynamic_cast<TButton*>(component.get());
-        if (button && button->ControlId() == id)
+        if (button && button->controlId() == id)
             return button;
     }
     return nullptr;
@@ -214,7 +214,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case DM_GETDEFID:
         // Enter activates the button that has the focus, as Space does, and nothing else.
         if (auto* button = dynamic_cast<TButton*>(focusedControl()))
-            return MAKELRESULT(button->ControlId(), DC_HASDEFID);
+            return MAKELRESULT(button->controlId(), DC_HASDEFID);
         return 0;
     case WM_ACTIVATE:
         // The focus comes back to the control that had it when the window was last active.

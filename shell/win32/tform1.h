@@ -59,15 +59,15 @@ public:
     Handler OnCreate = nullptr;
 
     // What the layout reader builds: the window's own values and its components, which it owns.
-    void SetLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight);
+    void setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight);
     template<typename T>
-    T* Own(std::unique_ptr<T> component)
+    T* own(std::unique_ptr<T> component)
     {
         T* raw = component.get();
         m_components.push_back(std::move(component));
         return raw;
     }
-    void SetTabOrder(std::vector<Control*> order);
+    void setTabOrder(std::vector<Control*> order);
     void bindClick(TButton* button, Handler handler);
     void bindTimer(TimerComponent* timer, Handler handler);
 

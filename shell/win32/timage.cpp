@@ -49,10 +49,10 @@ TCanvas& TImage::Canvas()
     return *m_canvas;
 }
 
-void TImage::Rescale(int factor, HFONT font)
+void TImage::rescale(int factor, HFONT font)
 {
     m_factor = factor;
-    Control::Rescale(factor, font);
+    Control::rescale(factor, font);
 }
 
 LRESULT CALLBACK TImage::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

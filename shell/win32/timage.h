@@ -13,7 +13,7 @@ public:
     TImage(std::string name, int controlId, HWND parent);
 
     TCanvas& Canvas();
-    void Rescale(int factor, HFONT font) override;
+    void rescale(int factor, HFONT font) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
