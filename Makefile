@@ -11,6 +11,8 @@ APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
 # The Windows program's cross compiler, its icon's maker and its installer's (make windows).
 APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
+# Wine, which runs the Windows program and its installer for their tests and for make perf.
+APT_PACKAGES += wine wine64
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
