@@ -6,6 +6,7 @@ same window description (form1.py). One Wine session (an X server and a prefix, 
 the whole file; each test starts the program afresh and ends what it started.
 """
 
+import os
 import subprocess
 import unittest
 
@@ -19,7 +20,7 @@ from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CIRCLES, CLIENT_SIZ
                    IMAGE1, POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near,
                    picture_colours)
 from wine import WINDOWS_PROGRAM, WINDOWS_WITHOUT_LAYOUT, OnWine, Wine, require, wait_for_exit
-from xharness import wait_for
+from xharness import BUILD, Picture, wait_for
 
 # The report's lines after the message, as the dialog's text holds them.
 REPORT_TAIL = "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program."
@@ -50,6 +51,16 @@ class StartTest(OnWine, WindowTest):
         # Longer than the pictures' period: nothing moves until a button is activated.
         self.assert_stays(before.crop(*IMAGE1))
         self.assertEqual(self.x.grab(form), before)
+
+    def test_the_window_icon_is_the_basic_picture(self):
+        # Wine hands the X server the window's two icons, the big and the small one, of the six that
+        # the program holds: they are the program's picture at 32 and 16 pixels, as the build drew it.
+        form = self.start()
+        icons = {icon.width: icon for icon in self.x.icons(form)}
+        self.assertEqual(sorted(icons), [16, 32])
+        for size, icon in icons.items():
+            built, _ = Picture.load_png(os.path.join(BUILD, "data", "icons", f"{size}.png"))
+            self.assertEqual(icon, built, size)
 
     def test_both_entries_start_with_100(self):
         self.start()
