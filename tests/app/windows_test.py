@@ -231,6 +231,22 @@ class DialogTest(OnWine, WindowTest):
     test_the_ball_runs_on_behind_the_dialog_and_after_ok = \
         dialog_test.DialogTest.test_the_ball_runs_on_behind_the_dialog_and_after_ok
 
+    def test_after_ok_the_focus_is_back_on_the_button_that_failed(self):
+        # Space activates the focused button: "Veľkosť" again, with the same text, and so the report.
+        # With no window manager, nothing gives the X focus back to the window when the dialog goes, so
+        # the test does, as a window manager would; which control then has the focus is the program's.
+        self.start()
+        self.type_into(EDIT2, "abc")
+        self.click(BUTTON4)
+        for _ in range(2):
+            dialog = self.x.window(DIALOG_TITLE)
+            self.x.focus(dialog)
+            self.x.key("Return")
+            self.x.wait_gone(DIALOG_TITLE)
+            self.x.focus(self.form)
+            self.x.key("space")
+        self.x.window(DIALOG_TITLE)
+
     def test_the_window_takes_no_input_while_the_dialog_is_open(self):
         self.start()
         self.type_into(EDIT2, "abc")
