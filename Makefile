@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev xvfb xauth python3 python3-xlib python3-pil fonts-dejavu-core desktop-file-utils \
-    libfaketime qt6-wayland qt6-base-private-dev libwayland-dev pkg-config
+    libfaketime qt6-wayland qt6-base-private-dev libwayland-dev pkg-config nlohmann-json3-dev
 # The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
@@ -14,6 +14,10 @@ APT_PACKAGES += gnome-shell fonts-cantarell python3-dbus kwin-wayland kwin-style
 APT_PACKAGES += orca speech-dispatcher openbox xdotool
 # The manual page's source format, and the package's build and checks (the package test).
 APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-db
+# The Windows program's cross compiler, its icon's maker and its installer's (make windows).
+APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
+# Wine, which runs the Windows program and its installer for their tests and for make perf.
+APT_PACKAGES += wine wine64
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
@@ -25,7 +29,12 @@ DEB_BUILD ?= build-deb
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
 
-.PHONY: all deps configure build run test check test-sanitized fuzz clean
+# The Windows program, cross-compiled with mingw-w64 into $(WINDOWS_BUILD): kruhy.exe, the variant
+# without its stored layout for the tests, and the installer made by NSIS. The icon's images come
+# from the normal build, which renders them with the program's own drawing code.
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all deps configure build run test check test-sanitized fuzz clean windows
 
 all: build
 
@@ -53,11 +62,19 @@ run: build
 	fi
 	$(BUILD)/kruhy
 
-# The sanitized suite and the short fuzz runs first, so that the output ends with the summary of the
-# normal suite.
+windows: configure
+	cmake --build $(BUILD) -j $(JOBS) --target icons
+	@test -f $(WINDOWS_BUILD)/build.ninja || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The sanitized suite, the short fuzz runs and the Windows build (for the tests under Wine) first, so
+# that the output ends with the summary of the normal suite.
 test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
+	@$(MAKE) --no-print-directory windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
@@ -94,7 +111,7 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD)
 
 .PHONY: install screenshots deb
 
@@ -119,9 +136,11 @@ deb:
 	    architecture=$$(dpkg-architecture -q DEB_HOST_ARCH) && \
 	    echo "The package: $(DEB_BUILD)/kruhy_$${version}_$${architecture}.deb"
 
-# The README's pictures, taken from the real program on a private X server.
+# The README's pictures, taken from the real program on a private X server, and of kruhy.exe under Wine.
 screenshots: build
 	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
+	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) \
+	    /usr/bin/python3 tools/screenshot_windows.py docs/screenshots/windows.png
 
 .PHONY: bench perf
 
@@ -132,8 +151,10 @@ bench: configure
 	$(BUILD)/bench/kruhy_bench
 
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
-# resident memory over 10 s, at scale 1 and at scale 2, three rounds each (docs/PERFORMANCE.md).
+# resident memory over 10 s, at scale 1 and at scale 2, three rounds each; then the same of kruhy.exe
+# under Wine (docs/PERFORMANCE.md).
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
+	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 #include <utility>
@@ -9,11 +8,13 @@
 class QWidget;
 class TForm1;
 class TimerComponent;
+struct ComponentLayout;
+struct FormLayout;
 
 // Builds the components of a TForm1 from its stored layout: creates each one in the layout's order,
 // owned by the window, gives it its stored values, and binds every event that the layout names to the
-// window's handler of that name. A class, property or handler that the window does not know is an
-// EReadError.
+// window's handler of that name. The layout's values and names are read and checked below the shell;
+// what the window does not know is an EReadError from there.
 class LayoutReader {
 public:
     explicit LayoutReader(TForm1& form);
@@ -22,16 +23,15 @@ public:
     bool read(const QString& resource);
 
 private:
-    void readFormProperties(const QJsonObject& layout);
-    void readComponent(const QJsonObject& component);
-    void readControl(QWidget* control, const QJsonObject& component);
-    bool readOwnProperty(QWidget* control, const QString& key, const QJsonValue& value);
-    void readTimer(TimerComponent* timer, const QJsonObject& component);
+    void readFormProperties(const FormLayout& layout);
+    void readComponent(const ComponentLayout& component);
+    void readControl(QWidget* control, const ComponentLayout& component);
+    void readTimer(TimerComponent* timer, const ComponentLayout& component);
     template<typename T>
     T* component(const char* name) const;
     void bindReferences();
-    void applyTabOrder();
+    void applyTabOrder(const FormLayout& layout);
 
     TForm1& m_form;
-    std::vector<std::pair<int, QWidget*>> m_tabOrder;
+    std::vector<std::pair<const ComponentLayout*, QWidget*>> m_controls;
 };

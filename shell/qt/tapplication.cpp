@@ -5,6 +5,7 @@
 #include "errorreport.h"
 #include "errors.h"
 #include "layoutreader.h"
+#include "programtitle.h"
 #include "tform1.h"
 
 #include <QEvent>
@@ -76,12 +77,7 @@ TApplication::~TApplication()
 
 QString TApplication::TitleFromProgramPath(std::string_view path)
 {
-    const auto separator = path.find_last_of("/\\:");
-    std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-    const auto dot = name.rfind('.');
-    if (dot != std::string_view::npos)
-        name = name.substr(0, dot);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return QString::fromStdString(::TitleFromProgramPath(path));
 }
 
 // The icon MAINICON is the window system's, for the task bar and the window's frame, and no part of the

@@ -60,6 +60,7 @@ class XServer(Desktop):
 
     def __init__(self, width=1920, height=1080, dpi=None):
         self.width, self.height, self.dpi = width, height, dpi
+        self.bound_keys = {}
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -161,6 +162,33 @@ class XServer(Desktop):
             values = values[2 + width * height:]
         return pictures
 
+    def clipboard_text(self, timeout=5.0):
+        """The text that the CLIPBOARD selection holds, asked of its owner as a program that pastes asks
+        (UTF8_STRING); None when there is no owner or it does not answer within `timeout` seconds."""
+        connection = display.Display(self.name)
+        try:
+            window = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+            selection = connection.intern_atom("CLIPBOARD")
+            target = connection.intern_atom("UTF8_STRING")
+            prop = connection.intern_atom("KRUHY_PASTE")
+            if connection.get_selection_owner(selection) == X.NONE:
+                return None
+            window.convert_selection(selection, target, prop, X.CurrentTime)
+            connection.flush()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                while connection.pending_events():
+                    event = connection.next_event()
+                    if event.type == X.SelectionNotify:
+                        if event.property == X.NONE:
+                            return None
+                        value = window.get_full_property(prop, X.AnyPropertyType)
+                        return value.value.decode() if value else None
+                time.sleep(0.01)
+            return None
+        finally:
+            connection.close()
+
     # Input
 
     def keycode(self, name):
@@ -181,12 +209,40 @@ class XServer(Desktop):
             xtest.fake_input(self.display, X.KeyRelease, c)
         self.display.sync()
 
+    def bind_characters(self, text):
+        """Gives each character of `text` beyond ASCII a free key of its own, as a keyboard layout with
+        those letters has, so that type() can type it. Call it before the program starts, which then
+        reads the keymap with them."""
+        info = self.display.display.info
+        first, count = info.min_keycode, info.max_keycode - info.min_keycode + 1
+        mapping = self.display.get_keyboard_mapping(first, count)
+        # Keycode 8, the lowest, stands for no key in XKB, and a program's keyboard set-up may fail on it.
+        free = [first + i for i, keysyms in enumerate(mapping) if not any(keysyms) and first + i > 8]
+        for ch in dict.fromkeys(text):
+            if ord(ch) < 0x80 or ch in self.bound_keys:
+                continue
+            # The lowest first: Wine maps only the first few keycodes that it does not know to keys of
+            # its own (seven of Xvfb's), and ignores the rest.
+            code = free.pop(0)
+            # The keysym of a Latin-1 letter is its code point, that of any other character its code
+            # point with bit 24 set.
+            keysym = ord(ch) if 0xA0 <= ord(ch) <= 0xFF else 0x1000000 | ord(ch)
+            self.display.change_keyboard_mapping(code, [(keysym,) * len(mapping[0])])
+            self.bound_keys[ch] = code
+        self.display.sync()
+
     def type(self, text):
-        """Types ASCII text key by key, with Shift exactly where the server's keymap puts a character
-        in a key's second column."""
+        """Types text key by key, with Shift exactly where the server's keymap puts a character in a
+        key's second column; a character that no key types needs bind_characters() first."""
         for ch in text:
+            if ch in self.bound_keys:
+                xtest.fake_input(self.display, X.KeyPress, self.bound_keys[ch])
+                xtest.fake_input(self.display, X.KeyRelease, self.bound_keys[ch])
+                self.display.sync()
+                continue
             name = {" ": "space", "-": "minus", "+": "plus", ".": "period", "$": "dollar",
-                    "<": "less", ">": "greater", "/": "slash"}.get(ch, ch)
+                    "<": "less", ">": "greater", "/": "slash", "%": "percent", "&": "ampersand",
+                    ",": "comma", '"': "quotedbl", "\t": "Tab"}.get(ch, ch)
             keysym = XK.string_to_keysym(name)
             code, column = next(iter(self.display.keysym_to_keycodes(keysym)), (0, 0))
             if not code:

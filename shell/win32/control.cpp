@@ -1,0 +1,44 @@
+#include "control.h"
+
+Control::Control(std::string name, int controlId)
+    : Component(std::move(name))
+    , m_controlId(controlId)
+{
+}
+
+// The form destroys its children with itself; a control that goes first takes its window along.
+Control::~Control()
+{
+    if (m_handle && IsWindow(m_handle))
+        DestroyWindow(m_handle);
+}
+
+void Control::SetBounds(int left, int top, int width, int height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+}
+
+void Control::createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
+                           DWORD exStyle)
+{
+    m_handle = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controlId)),
+                               GetModuleHandleW(nullptr), nullptr);
+}
+
+void Control::rescale(int factor, HFONT font)
+{
+    SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const SIZE size = screenSize(factor, font);
+    SetWindowPos(m_handle, nullptr, m_left * factor, m_top * factor, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_handle, nullptr, TRUE);
+}
+
+SIZE Control::screenSize(int factor, HFONT) const
+{
+    return {m_width * factor, m_height * factor};
+}

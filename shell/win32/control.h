@@ -1,0 +1,41 @@
+#pragma once
+
+#include "component.h"
+
+#include <windows.h>
+
+#include <string>
+
+// A child window of the form at a place of the stored layout. The place and size are logical pixels;
+// the window stands at them times the screen's whole factor, in the desktop's message font.
+class Control : public Component {
+public:
+    Control(std::string name, int controlId);
+    ~Control() override;
+
+    HWND Handle() const { return m_handle; }
+    int controlId() const { return m_controlId; }
+
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // Puts the window at its place at the factor, in the font that was made for that factor.
+    virtual void rescale(int factor, HFONT font);
+
+protected:
+    void createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
+                      DWORD exStyle = 0);
+    // The size in screen pixels at the factor; a control that sizes itself to its text overrides it.
+    virtual SIZE screenSize(int factor, HFONT font) const;
+
+private:
+    HWND m_handle = nullptr;
+    int m_controlId;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+};

@@ -1,0 +1,96 @@
+#include "screenscale.h"
+
+namespace {
+
+// Functions of Windows 10 (1607) and later, looked up at run time so that the program also starts
+// on an older system, where it runs at the system's dpi.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+template<typename Function>
+Function systemFunction(const wchar_t* module, const char* name)
+{
+    HMODULE handle = GetModuleHandleW(module);
+    if (!handle)
+        handle = LoadLibraryW(module);
+    return handle ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
+}
+
+UINT systemDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT dpiOfMonitor(HMONITOR monitor)
+{
+    static const auto getDpiForMonitor = systemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0;
+    UINT y = 0;
+    // MDT_EFFECTIVE_DPI is 0.
+    if (getDpiForMonitor && monitor && getDpiForMonitor(monitor, 0, &x, &y) == S_OK && y > 0)
+        return y;
+    return systemDpi();
+}
+
+} // namespace
+
+int ScreenScale::factorForDpi(UINT dpi)
+{
+    // Rounded to the nearest whole factor, halves upwards; never below 1.
+    const int factor = static_cast<int>((dpi + USER_DEFAULT_SCREEN_DPI / 2) / USER_DEFAULT_SCREEN_DPI);
+    return factor < 1 ? 1 : factor;
+}
+
+UINT ScreenScale::dpiOfWindow(HWND window)
+{
+    static const auto getDpiForWindow = systemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return dpi;
+    }
+    return dpiOfMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+}
+
+UINT ScreenScale::dpiAtPoint(POINT point)
+{
+    return dpiOfMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY));
+}
+
+HFONT ScreenScale::messageFont(int factor)
+{
+    static const auto parametersForDpi =
+        systemFunction<SystemParametersInfoForDpiFunction>(L"user32.dll", "SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    LONG height = 0;
+    if (parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0,
+                                             USER_DEFAULT_SCREEN_DPI)) {
+        height = metrics.lfMessageFont.lfHeight;
+    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        // The system's answer is at its own dpi; the font is wanted at 96.
+        height = MulDiv(metrics.lfMessageFont.lfHeight, USER_DEFAULT_SCREEN_DPI, static_cast<int>(systemDpi()));
+    } else {
+        // No answer at all: the 9-point font that the desktop has by default.
+        lstrcpynW(metrics.lfMessageFont.lfFaceName, L"Segoe UI", LF_FACESIZE);
+        metrics.lfMessageFont.lfCharSet = DEFAULT_CHARSET;
+        metrics.lfMessageFont.lfWeight = FW_NORMAL;
+        height = -12;
+    }
+    metrics.lfMessageFont.lfHeight = height * factor;
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+SIZE ScreenScale::frameSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi)
+{
+    static const auto adjustForDpi =
+        systemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    RECT rect{0, 0, clientWidth, clientHeight};
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "control.h"
+
+#include <functional>
+
+// A push button; the window has no default button, so only the focused button answers Enter.
+class TButton : public Control {
+public:
+    TButton(std::string name, int controlId, HWND parent, const std::string& caption);
+
+    // What a click does; the form runs it and reports what escapes it.
+    std::function<void()> OnClick;
+    void Click();
+};

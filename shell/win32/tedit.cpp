@@ -1,0 +1,26 @@
+#include "tedit.h"
+
+#include "unicode.h"
+
+TEdit::TEdit(std::string name, int controlId, HWND parent, const std::string& text)
+    : Control(std::move(name), controlId)
+{
+    createWindow(parent, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    // An entry otherwise stops at 32767 characters; 0 lifts the limit to what the system allows.
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+    SetText(text);
+}
+
+std::string TEdit::Text() const
+{
+    const int length = GetWindowTextLengthW(Handle());
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(Handle(), text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return toUtf8(text);
+}
+
+void TEdit::SetText(const std::string& text)
+{
+    SetWindowTextW(Handle(), toUtf16(text).c_str());
+}

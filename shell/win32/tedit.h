@@ -1,0 +1,13 @@
+#pragma once
+
+#include "control.h"
+
+// A plain one-line entry: any text, of any length, without a filter.
+class TEdit : public Control {
+public:
+    TEdit(std::string name, int controlId, HWND parent, const std::string& text);
+
+    // The text as typed, in UTF-8.
+    std::string Text() const;
+    void SetText(const std::string& text);
+};

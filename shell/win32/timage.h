@@ -1,0 +1,25 @@
+#pragma once
+
+#include "canvas.h"
+#include "control.h"
+
+#include <memory>
+
+// The picture control: it owns the drawing surface, made with the control's size at the first read
+// of Canvas(), and shows it opaque, each surface pixel as an exact block of screen pixels at the
+// window's whole factor, repainting only what a drawing call changed.
+class TImage : public Control {
+public:
+    TImage(std::string name, int controlId, HWND parent);
+
+    TCanvas& Canvas();
+    void rescale(int factor, HFONT font) override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+
+    std::unique_ptr<TCanvas> m_canvas;
+    BITMAPINFO m_bitmapInfo{};
+    int m_factor = 1;
+};
