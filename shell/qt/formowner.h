@@ -1,8 +1,7 @@
 #pragma once
 
-#include "errors.h"
+#include "reporterrors.h"
 
-#include <exception>
 #include <string>
 
 // What a window asks of the application that owns it: to report an error that escaped one of its
@@ -17,19 +16,10 @@ public:
     virtual bool Terminated() const = 0;
     virtual void Terminate() = 0;
 
-    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt. The program's
-    // own errors are reported with their whole message, which may hold a NUL that the user typed.
+    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt.
     template<typename Handler>
     void reportErrors(Handler&& handler)
     {
-        try {
-            handler();
-        } catch (const Exception& error) {
-            HandleException(error.Message());
-        } catch (const std::exception& error) {
-            HandleException(error.what());
-        } catch (...) {
-            HandleException("Unknown exception");
-        }
+        ::reportErrors(handler, [this](const std::string& message) { HandleException(message); });
     }
 };

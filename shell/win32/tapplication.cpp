@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include "errorreport.h"
+#include "errors.h"
 #include "programtitle.h"
 #include "tform1.h"
 #include "unicode.h"

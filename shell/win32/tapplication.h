@@ -1,10 +1,9 @@
 #pragma once
 
-#include "errors.h"
+#include "reporterrors.h"
 
 #include <windows.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,20 +36,11 @@ public:
     void HandleException(const std::string& message);
 
     // Runs a handler and reports whatever escapes it, so that no exception unwinds through the window
-    // system's frames. The program's own errors are reported with their whole message, which may
-    // hold a NUL that the user typed.
+    // system's frames.
     template<typename Handler>
     void reportErrors(Handler&& handler)
     {
-        try {
-            handler();
-        } catch (const Exception& error) {
-            HandleException(error.Message());
-        } catch (const std::exception& error) {
-            HandleException(error.what());
-        } catch (...) {
-            HandleException("Unknown exception");
-        }
+        ::reportErrors(handler, [this](const std::string& message) { HandleException(message); });
     }
 
 private:
