@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -40,9 +41,9 @@ constexpr std::array<const char*, 8> windowHandlers{
 // The values of one component or of the window, each checked for its type as it is read.
 class Properties {
 public:
-    Properties(const Json& object, const std::string& owner)
+    Properties(const Json& object, std::string owner)
         : m_object(object)
-        , m_owner(owner)
+        , m_owner(std::move(owner))
     {
     }
 
@@ -91,7 +92,7 @@ public:
 
 private:
     const Json& m_object;
-    const std::string& m_owner;
+    std::string m_owner;
 };
 
 std::optional<ComponentClass> classNamed(const std::string& name)
