@@ -231,8 +231,9 @@ FormLayout FormLayout::read(std::string_view text)
     Json layout;
     try {
         layout = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // The library's message starts with its own code in brackets; the rest says where and what.
+    } catch (const Json::exception& error) {
+        // A syntax error, or a number beyond what the library holds. The library's message starts with
+        // its own code in brackets; the rest says where and what.
         const std::string message = error.what();
         const auto start = message.find("] ");
         layoutError(start == std::string::npos ? message : message.substr(start + 2));

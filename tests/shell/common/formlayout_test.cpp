@@ -224,6 +224,17 @@ TEST(FormLayoutTest, MalformedTextIsAReadErrorThatSaysWhere)
     }
 }
 
+// A number too large for the library to hold is no syntax error, and still the layout is refused.
+TEST(FormLayoutTest, ANumberBeyondWhatCanBeHeldIsAReadError)
+{
+    for (const char* number : {"1e400", "-2147483668e23668"}) {
+        SCOPED_TRACE(number);
+        const std::string text = storedLayoutWith("\"Left\": 26", std::string("\"Left\": ") + number);
+        EXPECT_THAT([&] { FormLayout::read(text); }, ::testing::ThrowsMessage<EReadError>(::testing::StartsWith(
+                                                         "Error reading Form1: number overflow")));
+    }
+}
+
 TEST(FormLayoutTest, ALayoutThatIsNotAnObjectIsNotTheWindows)
 {
     for (const char* text : {"[]", "\"TForm1\"", "null", "{}"}) {
