@@ -139,14 +139,3 @@ class KWin(Desktop):
             raise RuntimeError(f"KWin took no screenshot: {done.stderr.strip()}")
         with Image.open(path) as image:
             return to_picture(image)
-
-    def steady_screenshot(self, timeout=TIMEOUT):
-        """Screenshots until two in a row are the same: no paint was half done."""
-        previous = self.screenshot()
-
-        def settled():
-            nonlocal previous
-            current = self.screenshot()
-            same, previous = current == previous, current
-            return current if same else None
-        return wait_for(settled, timeout, what="a screen that holds still")

@@ -53,6 +53,18 @@ class Desktop:
         return subprocess.Popen([program, *args], env=environment,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def steady_screenshot(self, timeout=TIMEOUT):
+        """Screenshots (the server's own `screenshot()`) until two in a row are the same: no paint was
+        half done."""
+        previous = self.screenshot()
+
+        def settled():
+            nonlocal previous
+            current = self.screenshot()
+            same, previous = current == previous, current
+            return current if same else None
+        return wait_for(settled, timeout, what="a screen that holds still")
+
 
 class XServer(Desktop):
     """A private Xvfb server; a context manager. With `dpi`, the server's resources say Xft.dpi: dpi,
