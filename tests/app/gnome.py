@@ -12,6 +12,7 @@ them, org.gnome.Screenshot, on the private session bus. They are in logical pixe
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -54,7 +55,22 @@ class GnomeShell(Desktop):
     def __init__(self, width=1920, height=1080):
         self.width, self.height = width, height
 
+    # A start that has not answered by then is given up and made again: now and then, on a loaded
+    # machine, the headless shell stops within its first second and answers nothing, not even a
+    # request to end, while a start made again comes up in seconds.
+    ATTEMPTS = 3
+    START_TIMEOUT = 3 * TIMEOUT
+
     def __enter__(self):
+        for attempt in range(1, self.ATTEMPTS + 1):
+            try:
+                return self._start()
+            except RuntimeError:
+                if attempt == self.ATTEMPTS:
+                    raise
+
+    def _start(self):
+        self.process = None
         self.folder = tempfile.mkdtemp(prefix="kruhy-gnome-")
         self.home = os.path.join(self.folder, "home")
         self.runtime = os.path.join(self.folder, "runtime")
@@ -78,10 +94,10 @@ class GnomeShell(Desktop):
                  "--no-x11", "--virtual-monitor", f"{self.width}x{self.height}", "--wayland-display",
                  DISPLAY_NAME],
                 env=environment, cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT,
-                preexec_fn=_end_with_parent)
+                preexec_fn=_end_with_parent, start_new_session=True)
             # The name the shell's screenshot interface answers.
             self.bus.request_name("org.gnome.Screenshot")
-            wait_for(self._ready, timeout=5 * TIMEOUT, what="GNOME Shell on the session bus")
+            wait_for(self._ready, timeout=self.START_TIMEOUT, what="GNOME Shell on the session bus")
             self.close_overview()
         except BaseException as error:
             self.log.flush()
@@ -145,6 +161,12 @@ class GnomeShell(Desktop):
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+            # The shell runs in a process group of its own. A child that it forked can be left in it,
+            # stuck before it ran its program, and outlive the shell: the group goes with the shell.
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for piece in reversed(self.started):
             piece.__exit__(None, None, None)
         self.log.close()
