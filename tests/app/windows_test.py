@@ -233,8 +233,8 @@ class DialogTest(OnWine, WindowTest):
 
     def test_after_ok_the_focus_is_back_on_the_button_that_failed(self):
         # Space activates the focused button: "Veľkosť" again, with the same text, and so the report.
-        # With no window manager, nothing gives the X focus back to the window when the dialog goes, so
-        # the test does, as a window manager would; which control then has the focus is the program's.
+        # With no window manager, nothing activates the window again when the dialog goes, so the test
+        # does, as a window manager would; which control then has the focus is the program's.
         self.start()
         self.type_into(EDIT2, "abc")
         self.click(BUTTON4)
@@ -243,7 +243,7 @@ class DialogTest(OnWine, WindowTest):
             self.x.focus(dialog)
             self.x.key("Return")
             self.x.wait_gone(DIALOG_TITLE)
-            self.x.focus(self.form)
+            self.x.activate(self.form)
             self.x.key("space")
         self.x.window(DIALOG_TITLE)
 

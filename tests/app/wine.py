@@ -13,6 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
+from Xlib import X, protocol
+
 from xharness import XServer, wait_for
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -115,6 +117,22 @@ class Wine(XServer):
         process = super().start("wine", program, *args, env=env)
         self.programs.append(process)
         return process
+
+    def activate(self, window):
+        """Activates a program's window as a window manager does for a window that takes the focus
+        itself, which is how Wine's windows are made: it offers the window the focus (WM_TAKE_FOCUS), Wine
+        makes it the active window and then moves the X focus to it. Waits for that move, so that a key
+        pressed next reaches the control that the program gives the focus to.
+
+        Setting the X focus directly, as focus() does, races with Wine: a focus change that Wine reads
+        after the keys that followed it (it reads keys first) can leave no window of the program active
+        when the window that had the X focus is gone, and the keys after that reach nothing."""
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        take_focus = self.display.intern_atom("WM_TAKE_FOCUS")
+        window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                       data=(32, [take_focus, X.CurrentTime, 0, 0, 0])))
+        self.display.sync()
+        wait_for(lambda: self.display.get_input_focus().focus == window, what="Wine to activate the window")
 
     def drive_c(self, *parts):
         """A path inside the prefix's C: drive."""
