@@ -85,7 +85,7 @@ ErrorReport::ErrorReport(const std::string& title, const std::string& text, HICO
     static const ATOM registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ErrorReport::windowProcedure;
+        windowClass.lpfnWndProc = &ownerWindowProcedure<ErrorReport>;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -249,22 +249,9 @@ ErrorReport::Answer ErrorReport::run()
     return m_answer;
 }
 
-LRESULT CALLBACK ErrorReport::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ErrorReport::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* report = reinterpret_cast<ErrorReport*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!report)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (!report->m_window)
-        report->m_window = window;
-    return report->handleMessage(message, wParam, lParam);
-}
-
-LRESULT ErrorReport::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+    m_window = window;
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_SETFOCUS || HIWORD(wParam) == EN_SETFOCUS) {

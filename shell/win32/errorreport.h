@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowprocedure.h"
+
 #include <windows.h>
 
 #include <string>
@@ -26,8 +28,8 @@ private:
     void createControls();
     void createText(const std::wstring& text, bool scrolls, int width);
     void layOut(const std::wstring& text);
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ownerWindowProcedure<ErrorReport>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_owner = nullptr;
     HWND m_window = nullptr;

@@ -44,7 +44,7 @@ void registerWindowClass(WNDPROC procedure)
 // children as the layout is read.
 TForm1::TForm1()
 {
-    registerWindowClass(&TForm1::windowProcedure);
+    registerWindowClass(&ownerWindowProcedure<TForm1>);
     m_handle = CreateWindowExW(windowExStyle, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     m_factor = ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle));
@@ -186,22 +186,9 @@ Control* TForm1::focusedControl() const
     return nullptr;
 }
 
-LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TForm1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (!form->m_handle)
-        form->m_handle = window;
-    return form->handleMessage(message, wParam, lParam);
-}
-
-LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+    m_handle = window;
     switch (message) {
     case WM_COMMAND:
         // Ids of the dialog keys (IDOK for Enter where no button has the focus, IDCANCEL for Escape)

@@ -7,6 +7,7 @@
 #include "timercomponent.h"
 #include "tlabel.h"
 #include "unit1.h"
+#include "windowprocedure.h"
 
 #include <windows.h>
 
@@ -82,8 +83,8 @@ public:
     TRect ClientRect() const override;
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ownerWindowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void run(Handler handler, Component* sender);
     void rescale(int factor);
     TButton* buttonWithId(int id) const;
