@@ -3,8 +3,8 @@
 // same run, so that the numbers read the same on any machine. The last three lines state the targets
 // in a fixed form that a script can read.
 
-#include "fakeform.h"
-#include "unit1.h"
+#include "tests/modes/fakeform.h"
+#include "modes/unit1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 // sides where they lie on the surface, and is row for row the closed form of ellipse.h. Several
 // calls share one canvas, so whatever it keeps from one ellipse to the next is exercised too.
 
-#include "canvas.h"
-#include "ellipse.h"
+#include "modes/canvas.h"
+#include "modes/ellipse.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

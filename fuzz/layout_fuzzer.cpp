@@ -1,8 +1,8 @@
 // The stored layout's reader on arbitrary bytes: it either gives values that every shell can build
 // the window from, or refuses them with a read error that says so; nothing else may come out of it.
 
-#include "errors.h"
-#include "formlayout.h"
+#include "modes/errors.h"
+#include "shell/common/formlayout.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // StrToInt on arbitrary bytes against a second parser written apart from it: the same value or the same
 // rejection, and a rejection's message always quotes the text exactly.
 
-#include "errors.h"
-#include "strtoint.h"
+#include "modes/errors.h"
+#include "modes/strtoint.h"
 
 #include <charconv>
 #include <cstdint>

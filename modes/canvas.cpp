@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "modes/canvas.h"
 
-#include "ellipse.h"
+#include "modes/ellipse.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ellipse.h"
+#include "modes/ellipse.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ellipse.h"
+#include "modes/ellipse.h"
 
 #include <algorithm>
 #include <cassert>

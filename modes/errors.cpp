@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "modes/errors.h"
 
 std::string ExceptionReportText(std::string message)
 {

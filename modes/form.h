@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas.h"
-#include "timer.h"
+#include "modes/canvas.h"
+#include "modes/timer.h"
 
 #include <string>
 

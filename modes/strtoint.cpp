@@ -1,6 +1,6 @@
-#include "strtoint.h"
+#include "modes/strtoint.h"
 
-#include "errors.h"
+#include "modes/errors.h"
 
 #include <string>
 

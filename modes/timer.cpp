@@ -1,6 +1,6 @@
-#include "timer.h"
+#include "modes/timer.h"
 
-#include "errors.h"
+#include "modes/errors.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "unit1.h"
+#include "modes/unit1.h"
 
-#include "strtoint.h"
+#include "modes/strtoint.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "modes/form.h"
 
 #include <cstdint>
 #include <random>

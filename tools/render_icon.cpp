@@ -3,8 +3,8 @@
 //
 // Usage: render_icon <output directory> <size>...   writes <output directory>/<size>.png for each size.
 
-#include "form.h"
-#include "unit1.h"
+#include "modes/form.h"
+#include "modes/unit1.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "fittingsize.h"
+#include "shell/common/fittingsize.h"
 
 int largestFittingSize(int desired, int smallest, const std::function<bool(int)>& fits)
 {

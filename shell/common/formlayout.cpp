@@ -1,6 +1,6 @@
-#include "formlayout.h"
+#include "shell/common/formlayout.h"
 
-#include "errors.h"
+#include "modes/errors.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "programtitle.h"
+#include "shell/common/programtitle.h"
 
 std::string TitleFromProgramPath(std::string_view path)
 {

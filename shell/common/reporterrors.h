@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errors.h"
+#include "modes/errors.h"
 
 #include <exception>
 #include <string>

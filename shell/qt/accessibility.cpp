@@ -1,7 +1,7 @@
-#include "accessibility.h"
+#include "shell/qt/accessibility.h"
 
-#include "announcer.h"
-#include "tform1.h"
+#include "shell/qt/announcer.h"
+#include "shell/qt/tform1.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,4 +1,4 @@
-#include "announcer.h"
+#include "shell/qt/announcer.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "captionfit.h"
+#include "shell/qt/captionfit.h"
 
-#include "fittingsize.h"
+#include "shell/common/fittingsize.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

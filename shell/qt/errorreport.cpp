@@ -1,6 +1,6 @@
-#include "errorreport.h"
+#include "shell/qt/errorreport.h"
 
-#include "modaldialoghint.h"
+#include "shell/qt/modaldialoghint.h"
 
 #include <QApplication>
 #include <QCursor>

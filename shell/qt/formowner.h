@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporterrors.h"
+#include "shell/common/reporterrors.h"
 
 #include <string>
 

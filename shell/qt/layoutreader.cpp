@@ -1,8 +1,8 @@
-#include "layoutreader.h"
+#include "shell/qt/layoutreader.h"
 
-#include "errors.h"
-#include "formlayout.h"
-#include "tform1.h"
+#include "modes/errors.h"
+#include "shell/common/formlayout.h"
+#include "shell/qt/tform1.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "modaldialoghint.h"
+#include "shell/qt/modaldialoghint.h"
 
 #include <QGuiApplication>
 #include <QWindow>

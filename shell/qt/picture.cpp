@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "shell/qt/picture.h"
 
 #include <QPaintEvent>
 #include <QPainter>

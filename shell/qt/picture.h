@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas.h"
+#include "modes/canvas.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,12 +1,12 @@
-#include "tapplication.h"
+#include "shell/qt/tapplication.h"
 
-#include "accessibility.h"
-#include "captionfit.h"
-#include "errorreport.h"
-#include "errors.h"
-#include "layoutreader.h"
-#include "programtitle.h"
-#include "tform1.h"
+#include "shell/qt/accessibility.h"
+#include "shell/qt/captionfit.h"
+#include "shell/qt/errorreport.h"
+#include "modes/errors.h"
+#include "shell/qt/layoutreader.h"
+#include "shell/common/programtitle.h"
+#include "shell/qt/tform1.h"
 
 #include <QEvent>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formowner.h"
+#include "shell/qt/formowner.h"
 
 #include <QApplication>
 #include <QString>

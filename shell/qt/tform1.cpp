@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "shell/qt/tform1.h"
 
 #include <QCloseEvent>
 

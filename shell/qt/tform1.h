@@ -1,11 +1,11 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
-#include "formowner.h"
-#include "picture.h"
-#include "timercomponent.h"
-#include "unit1.h"
+#include "shell/qt/controls.h"
+#include "modes/form.h"
+#include "shell/qt/formowner.h"
+#include "shell/qt/picture.h"
+#include "shell/qt/timercomponent.h"
+#include "modes/unit1.h"
 
 #include <QWidget>
 

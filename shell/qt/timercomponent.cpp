@@ -1,4 +1,4 @@
-#include "timercomponent.h"
+#include "shell/qt/timercomponent.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timer.h"
+#include "modes/timer.h"
 
 #include <QObject>
 #include <QTimer>

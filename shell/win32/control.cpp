@@ -1,4 +1,4 @@
-#include "control.h"
+#include "shell/win32/control.h"
 
 Control::Control(std::string name, int controlId)
     : Component(std::move(name))

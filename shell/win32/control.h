@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include "shell/win32/component.h"
 
 #include <windows.h>
 

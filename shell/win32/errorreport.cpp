@@ -1,7 +1,7 @@
-#include "errorreport.h"
+#include "shell/win32/errorreport.h"
 
-#include "screenscale.h"
-#include "unicode.h"
+#include "shell/win32/screenscale.h"
+#include "shell/win32/unicode.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowprocedure.h"
+#include "shell/win32/windowprocedure.h"
 
 #include <windows.h>
 

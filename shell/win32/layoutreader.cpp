@@ -1,8 +1,8 @@
-#include "layoutreader.h"
+#include "shell/win32/layoutreader.h"
 
-#include "formlayout.h"
-#include "tform1.h"
-#include "unicode.h"
+#include "shell/common/formlayout.h"
+#include "shell/win32/tform1.h"
+#include "shell/win32/unicode.h"
 
 #include <string_view>
 

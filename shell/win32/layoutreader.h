@@ -1,6 +1,6 @@
 #pragma once
 
-#include "componentlayout.h"
+#include "shell/common/componentlayout.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#include "tapplication.h"
-#include "tform1.h"
+#include "shell/win32/tapplication.h"
+#include "shell/win32/tform1.h"
 
 int wmain()
 {

@@ -1,4 +1,4 @@
-#include "screenscale.h"
+#include "shell/win32/screenscale.h"
 
 namespace {
 

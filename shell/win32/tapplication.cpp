@@ -1,10 +1,10 @@
-#include "tapplication.h"
+#include "shell/win32/tapplication.h"
 
-#include "errorreport.h"
-#include "errors.h"
-#include "programtitle.h"
-#include "tform1.h"
-#include "unicode.h"
+#include "shell/win32/errorreport.h"
+#include "modes/errors.h"
+#include "shell/common/programtitle.h"
+#include "shell/win32/tform1.h"
+#include "shell/win32/unicode.h"
 
 #include <commctrl.h>
 

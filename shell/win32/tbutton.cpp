@@ -1,6 +1,6 @@
-#include "tbutton.h"
+#include "shell/win32/tbutton.h"
 
-#include "unicode.h"
+#include "shell/win32/unicode.h"
 
 TButton::TButton(std::string name, int controlId, HWND parent, const std::string& caption)
     : Control(std::move(name), controlId)

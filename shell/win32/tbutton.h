@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "shell/win32/control.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "tedit.h"
+#include "shell/win32/tedit.h"
 
-#include "unicode.h"
+#include "shell/win32/unicode.h"
 
 TEdit::TEdit(std::string name, int controlId, HWND parent, const std::string& text)
     : Control(std::move(name), controlId)

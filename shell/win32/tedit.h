@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "shell/win32/control.h"
 
 // A plain one-line entry: any text, of any length, without a filter.
 class TEdit : public Control {

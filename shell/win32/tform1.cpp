@@ -1,10 +1,10 @@
-#include "tform1.h"
+#include "shell/win32/tform1.h"
 
-#include "errors.h"
-#include "formlayout.h"
-#include "layoutreader.h"
-#include "screenscale.h"
-#include "tapplication.h"
+#include "modes/errors.h"
+#include "shell/common/formlayout.h"
+#include "shell/win32/layoutreader.h"
+#include "shell/win32/screenscale.h"
+#include "shell/win32/tapplication.h"
 
 #include <map>
 #include <string>

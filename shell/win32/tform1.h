@@ -1,13 +1,13 @@
 #pragma once
 
-#include "form.h"
-#include "tbutton.h"
-#include "tedit.h"
-#include "timage.h"
-#include "timercomponent.h"
-#include "tlabel.h"
-#include "unit1.h"
-#include "windowprocedure.h"
+#include "modes/form.h"
+#include "shell/win32/tbutton.h"
+#include "shell/win32/tedit.h"
+#include "shell/win32/timage.h"
+#include "shell/win32/timercomponent.h"
+#include "shell/win32/tlabel.h"
+#include "modes/unit1.h"
+#include "shell/win32/windowprocedure.h"
 
 #include <windows.h>
 

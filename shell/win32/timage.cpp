@@ -1,4 +1,4 @@
-#include "timage.h"
+#include "shell/win32/timage.h"
 
 #include <algorithm>
 

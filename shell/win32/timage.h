@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas.h"
-#include "control.h"
+#include "modes/canvas.h"
+#include "shell/win32/control.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "timercomponent.h"
+#include "shell/win32/timercomponent.h"
 
-#include "tapplication.h"
+#include "shell/win32/tapplication.h"
 
 #include <mmsystem.h>
 

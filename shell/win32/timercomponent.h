@@ -1,7 +1,7 @@
 #pragma once
 
-#include "component.h"
-#include "timer.h"
+#include "shell/win32/component.h"
+#include "modes/timer.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "tlabel.h"
+#include "shell/win32/tlabel.h"
 
-#include "unicode.h"
+#include "shell/win32/unicode.h"
 
 TLabel::TLabel(std::string name, int controlId, HWND parent, const std::string& caption)
     : Control(std::move(name), controlId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "shell/win32/control.h"
 
 // A static text that sizes itself to its text, shows the window's background around its letters and
 // takes no focus.

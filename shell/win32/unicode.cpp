@@ -1,4 +1,4 @@
-#include "unicode.h"
+#include "shell/win32/unicode.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 #include "fakeform.h"
-#include "unit1.h"
+#include "modes/unit1.h"
 
 #include <gtest/gtest.h>
 

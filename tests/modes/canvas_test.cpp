@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "modes/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "modes/errors.h"
 #include "fakeform.h"
-#include "unit1.h"
+#include "modes/unit1.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "ellipse.h"
+#include "modes/ellipse.h"
 
-#include "canvas.h"
+#include "modes/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "strtoint.h"
+#include "modes/errors.h"
+#include "modes/strtoint.h"
 
 #include <gtest/gtest.h>
 

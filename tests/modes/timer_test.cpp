@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "timer.h"
+#include "modes/errors.h"
+#include "modes/timer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "errors.h"
-#include "fakeform.h"
+#include "modes/errors.h"
+#include "tests/modes/fakeform.h"
 #include "heap.h"
-#include "unit1.h"
+#include "modes/unit1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fittingsize.h"
+#include "shell/common/fittingsize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "formlayout.h"
+#include "modes/errors.h"
+#include "shell/common/formlayout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

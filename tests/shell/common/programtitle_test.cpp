@@ -1,4 +1,4 @@
-#include "programtitle.h"
+#include "shell/common/programtitle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "reporterrors.h"
+#include "shell/common/reporterrors.h"
 
-#include "errors.h"
+#include "modes/errors.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "dialogs.h"
-#include "errorreport.h"
-#include "tapplication.h"
+#include "shell/qt/errorreport.h"
+#include "shell/qt/tapplication.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errorreport.h"
+#include "shell/qt/errorreport.h"
 
 #include <QApplication>
 #include <QTest>

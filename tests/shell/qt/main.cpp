@@ -1,4 +1,4 @@
-#include "tapplication.h"
+#include "shell/qt/tapplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tapplication.h"
-#include "tform1.h"
+#include "shell/qt/tapplication.h"
+#include "shell/qt/tform1.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "announcer.h"
+#include "shell/qt/announcer.h"
 #include "dialogs.h"
-#include "errors.h"
-#include "tapplication.h"
-#include "formowner.h"
-#include "tform1.h"
+#include "modes/errors.h"
+#include "shell/qt/tapplication.h"
+#include "shell/qt/formowner.h"
+#include "shell/qt/tform1.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
