@@ -86,9 +86,21 @@ TRect visibleRect(const Box& visible)
 TCanvas::TCanvas(std::int32_t width, std::int32_t height)
     : m_width(width)
     , m_height(height)
-    , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), toRgb32(clBlack))
+    , m_ownPixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), toRgb32(clBlack))
+    , m_pixels(m_ownPixels.data())
 {
     assert(width >= 0 && height >= 0);
+}
+
+TCanvas::TCanvas(std::int32_t width, std::int32_t height, std::span<std::uint32_t> pixels)
+    : m_width(width)
+    , m_height(height)
+    , m_pixels(pixels.data())
+{
+    assert(width >= 0 && height >= 0);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    assert(pixels.size() >= count);
+    std::fill_n(m_pixels, count, toRgb32(clBlack));
 }
 
 void TCanvas::FillRect(const TRect& rect)
@@ -127,7 +139,7 @@ void TCanvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     if (!visible.isEmpty()) {
         EllipseRows rows(box, m_ellipseRows);
         for (std::int64_t y = visible.top; y < visible.bottom; ++y)
-            fillEllipseRow(m_pixels.data() + y * m_width, m_width, rows.at(y), pen, brush);
+            fillEllipseRow(m_pixels + y * m_width, m_width, rows.at(y), pen, brush);
     }
     changed(visibleRect(visible));
 }
@@ -143,7 +155,7 @@ TColor TCanvas::pixel(std::int32_t x, std::int32_t y) const
 void TCanvas::fillRow(std::int64_t y, std::int64_t left, std::int64_t right, std::uint32_t rgb)
 {
     if (y >= 0 && y < m_height)
-        fillRun(m_pixels.data() + y * m_width, m_width, left, right, rgb);
+        fillRun(m_pixels + y * m_width, m_width, left, right, rgb);
 }
 
 // Sets one pixel when it lies on the surface and ignores it otherwise.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Colours are 0x00BBGGRR: red in the low byte, blue in bits 16 to 23.
@@ -44,12 +45,21 @@ struct TBrush {
 };
 
 // An in-memory raster with a pen and a brush. The pixels are stored as 0xffRRGGBB, the layout a
-// 32-bit RGB image expects, so the window can show them without converting each pixel.
+// 32-bit RGB image expects, so the window can show them without converting each pixel. The raster
+// starts black.
 class TCanvas {
 public:
     using ChangeHandler = std::function<void(const TRect& visibleChange)>;
 
+    // A raster of its own.
     TCanvas(std::int32_t width, std::int32_t height);
+    // A raster in memory that the caller owns and keeps for the canvas's life: width * height pixels,
+    // rows of width pixels, top row first, such as an image that the window system shows as it stands.
+    // The canvas draws into it directly and keeps no copy.
+    TCanvas(std::int32_t width, std::int32_t height, std::span<std::uint32_t> pixels);
+    // The pixels' address is kept, so a copy or a move would share them.
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
 
     TPen Pen;
     TBrush Brush;
@@ -67,7 +77,7 @@ public:
     // The colour of a pixel on the surface, as a TColor.
     TColor pixel(std::int32_t x, std::int32_t y) const;
     // Rows of width() pixels each, 0xffRRGGBB, top row first.
-    const std::uint32_t* pixels() const { return m_pixels.data(); }
+    const std::uint32_t* pixels() const { return m_pixels; }
 
     void setChangeHandler(ChangeHandler handler) { m_changed = std::move(handler); }
 
@@ -78,7 +88,8 @@ private:
 
     std::int32_t m_width;
     std::int32_t m_height;
-    std::vector<std::uint32_t> m_pixels;
+    std::vector<std::uint32_t> m_ownPixels;     // empty when the pixels are the caller's
+    std::uint32_t* m_pixels;
     ChangeHandler m_changed;
     EllipseRowCache m_ellipseRows;
 };

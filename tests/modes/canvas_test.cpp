@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,42 @@ TEST(Colour, IsStoredAsRgb32AndReadBackUnchanged)
     EXPECT_EQ(toRgb32(clRed), 0xffff0000u);
     EXPECT_EQ(toRgb32(clBlue), 0xff0000ffu);
     EXPECT_EQ(fromRgb32(0xff123456u), 0x00563412);
+}
+
+// A canvas over memory that its caller owns, as a window system's image: it starts black there, draws
+// there as a canvas of its own would, and touches nothing before or after it. The width is odd, so rows
+// start anywhere within a 16-byte vector, and the drawing calls reach past every edge.
+TEST(CanvasOverGivenMemory, DrawsThereAsAnOwnRasterWouldAndNowhereElse)
+{
+    constexpr std::int32_t Width = 37;
+    constexpr std::int32_t Height = 23;
+    constexpr std::size_t Guard = 64;
+    constexpr std::uint32_t Sentinel = 0x5a5a5a5au;
+    std::vector<std::uint32_t> memory(Guard + Width * Height + Guard, Sentinel);
+    const std::span<std::uint32_t> given(memory.data() + Guard, Width * Height);
+
+    TCanvas canvas(Width, Height, given);
+    EXPECT_EQ(canvas.pixels(), given.data());
+    EXPECT_TRUE(std::all_of(given.begin(), given.end(), [](std::uint32_t p) { return p == 0xff000000u; }));
+
+    TCanvas own(Width, Height);
+    for (TCanvas* surface : {&canvas, &own}) {
+        surface->Pen.Color = PenColour;
+        surface->Brush.Color = BrushColour;
+        surface->Rectangle(-5, -5, 20, 12);
+        surface->Brush.Color = clYellow;
+        surface->Ellipse(10, 3, 60, 40);
+        surface->Ellipse(-30, 15, 8, 50);
+        surface->FillRect({30, 20, 100, 100});
+    }
+    EXPECT_TRUE(std::equal(given.begin(), given.end(), own.pixels()));
+    // The rectangle's inside, its right edge and its bottom edge; the filled corner.
+    EXPECT_EQ(given[0], toRgb32(BrushColour));
+    EXPECT_EQ(given[19], toRgb32(PenColour));
+    EXPECT_EQ(given[11 * Width], toRgb32(PenColour));
+    EXPECT_EQ(canvas.pixel(Width - 1, Height - 1), clYellow);
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + Guard, [](std::uint32_t p) { return p == Sentinel; }));
+    EXPECT_TRUE(std::all_of(memory.end() - Guard, memory.end(), [](std::uint32_t p) { return p == Sentinel; }));
 }
 
 // The four integers of a drawing call, in the order the caller passes them.
