@@ -87,12 +87,16 @@ class StartWatch:
         except error.XError:
             return False
 
-    def start(self, program):
-        """Starts the program; returns (wall seconds, processor seconds) to its white drawing area."""
+    def start(self, program, helpers=()):
+        """Starts the program, a path or a command line; returns (wall seconds, processor seconds) to its
+        white drawing area. The processor time includes what the processes `helpers` (PIDs of servers that
+        work for the program, such as Wine's) spent meanwhile."""
         candidates = {}                  # windows created since the start: whether they are the program's
         environment = self.x.environment()
+        command = [program] if isinstance(program, str) else list(program)
+        helpers_before = sum(processor_seconds(pid) for pid in helpers)
         began = time.monotonic()
-        process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL,
+        process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         try:
             while True:
@@ -109,14 +113,16 @@ class StartWatch:
                         changed = True
                 if changed:
                     # Both are read as the drawing arrives, before the pixels are read back.
-                    wall, cpu = time.monotonic() - began, processor_seconds(process.pid)
+                    wall = time.monotonic() - began
+                    cpu = processor_seconds(process.pid) + sum(processor_seconds(pid) for pid in helpers) \
+                        - helpers_before
                     for window in self.framed(candidates):
                         if self.white(window):
                             return wall, cpu
                 if process.poll() is not None:
-                    raise RuntimeError(f"{program} ended with status {process.returncode}")
+                    raise RuntimeError(f"{command[-1]} ended with status {process.returncode}")
                 if time.monotonic() - began > TIMEOUT:
-                    raise RuntimeError(f"{program} showed no white drawing area in {TIMEOUT:g} s")
+                    raise RuntimeError(f"{command[-1]} showed no white drawing area in {TIMEOUT:g} s")
                 select.select([self.display.fileno()], [], [], 0.05)
         finally:
             process.kill()

@@ -1,24 +1,34 @@
-"""Measures the ball of the Windows build, kruhy.exe, under Wine: ticks per second, the interval between
-ticks, and the CPU time of the program, of Wine's server and of the X server.
+"""Measures the Windows build, kruhy.exe, under Wine beside a bare Win32 program that shows the same ball
+(tools/bare_win32.cpp, build-windows/bare_win32.exe): ticks per second, the processor time of the program
+and of Wine's server, the X server's time, memory, and the start-up, each as a ratio to the bare program's.
 
-The same measurement as perf_window.py's for the Linux program, with its tools: the program runs on a
-private Xvfb server, here under Wine with a prefix of its own (tests/app/wine.py); the ball runs with
-N = 100 ("Snake") for 10 seconds, watched from outside the process:
+Both run on one private Xvfb server in one Wine session with a prefix of its own (tests/app/wine.py),
+taking turns round by round, so that other load on the machine falls on both alike. Everything is watched
+from outside the processes, with the tools of perf_window.py and perf_startup.py:
 
-- Ticks are counted from the X server's DAMAGE events on the program's window. Wine copies what the
-  program repainted to the X window as the bounding rectangle of the changed part. The ball moves
-  15 pixels a tick, so a rectangle that does not follow the one before it in y-x band order begins a
-  new frame, as perf_window.py counts them.
-- CPU time is utime + stime of /proc/<pid>/stat: of the program (under Wine the `wine` process becomes
-  the program's own), of the prefix's Wine server, which keeps the program's timers and passes its
-  messages, and of the X server.
-- Resident memory is VmRSS of the program's process, sampled every second.
+- The ball runs with N = 100 for 10 seconds: kruhy.exe after "Snake" with 100 in the entry above it, the
+  bare program from its start (`bare_win32.exe 100`). Ticks are counted from the X server's DAMAGE events
+  on the drawing area: Wine copies what a program repainted to the X window as one rectangle a frame.
+- Processor time is utime + stime of /proc/<pid>/stat: of the program (under Wine the `wine` process
+  becomes the program's own) and of the prefix's Wine server, which keeps the programs' timers and passes
+  their messages; the figure with a target is their sum. The X server's time is given beside it.
+- Resident memory is VmRSS of the program, sampled every second.
+- Before the ball, each runs with N = 0 for a few seconds: the timer ticks and nothing is drawn.
+- The pointer: kruhy.exe is driven with clicks, and the pointer then rests on "Snake". Wine's version 6
+  button tracks a pointer that rests on it by a 10 ms system timer (it asks TrackMouseEvent for a hover
+  time of 1 ms; Windows notices the pointer's leaving without polling). So both programs are measured with
+  the pointer outside their windows, and kruhy.exe once more with the pointer resting on "Snake", which
+  is shown as a row of its own.
+- Start-up: from just before `wine` is started to the drawing area white on the screen, wall time and the
+  processor time of the program and of Wine's server by then (perf_startup.StartWatch); the median of
+  `--starts` interleaved starts each, after one start of each that is left out.
 
-First it runs the ball with N = 0 for a few seconds: the timer ticks and draws nothing, which is the
-cost of the event loop waking up. Three rounds in one Wine session, each the program started afresh;
-the table is that of the round with the least CPU, since other load on the machine only ever adds.
+Each program's ball table is that of its round with the least processor time, since other load only ever
+adds. The goals: kruhy.exe's processor time at most 1.1 times the bare program's, its start-up at most
+1.2 times, both in the same run.
 
-Usage: perf_wine.py [--seconds S]; the program is build-windows/kruhy.exe (make windows).
+Usage: perf_wine.py [--seconds S] [--rounds R] [--starts N]; the programs are build-windows/kruhy.exe and
+build-windows/bare_win32.exe (make windows; cmake --build build-windows --target bare_win32).
 """
 
 import argparse
@@ -31,12 +41,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "app"))
 
 from form1 import BUTTON3, EDIT1, IMAGE1, TITLE, centre  # noqa: E402
+from perf_startup import StartWatch  # noqa: E402
 from perf_window import DamageWatch, cpu_seconds, frames, percentile, rss_megabytes  # noqa: E402
-from wine import WINDOWS_PROGRAM, Wine, require  # noqa: E402
+from wine import WINDOWS_BUILD, WINDOWS_PROGRAM, Wine, require  # noqa: E402
 
-ROUNDS = 3
+BARE_PROGRAM = os.path.join(WINDOWS_BUILD, "bare_win32.exe")
+
 WARM_UP_SECONDS = 1.0
 BASELINE_SECONDS = 5.0
+# Where the pointer waits while a program is measured: a corner of the screen, outside both windows.
+POINTER_AWAY = (5, 5)
+
+GOALS = {"cpu": 1.1, "startup": 1.2}
 
 
 def wine_server_pid(session):
@@ -67,91 +83,173 @@ def start_ball(session, form, size):
     session.click_in(form, *centre(BUTTON3))
 
 
-def measure(session, seconds):
-    app = session.start()
+class Sample:
+    """The processor time of the program, of Wine's server and of the X server over a stretch of wall time,
+    with the frames that the drawing area showed meanwhile."""
+
+    def __init__(self, session, pid, watch, seconds):
+        server, wine = session.process.pid, wine_server_pid(session)
+        rss = [rss_megabytes(pid)]
+        before = cpu_seconds(pid), cpu_seconds(wine), cpu_seconds(server), time.monotonic()
+        self.events = watch.collect(seconds, lambda: rss.append(rss_megabytes(pid)))
+        after = cpu_seconds(pid), cpu_seconds(wine), cpu_seconds(server), time.monotonic()
+        rss.append(rss_megabytes(pid))
+        self.seconds = after[3] - before[3]
+        self.program, self.wine, self.x = (100 * (b - a) / self.seconds for a, b in zip(before[:3], after[:3]))
+        self.cpu = self.program + self.wine
+        self.rss_start, self.rss_end = rss[0], rss[-1]
+        self.frames = frames(self.events)
+        self.ticks = len(self.frames) / self.seconds
+
+
+def measure_kruhy(session, seconds):
+    """kruhy.exe: the empty ticks, the ball with the pointer away, and the ball with the pointer on "Snake"."""
+    app = session.start(WINDOWS_PROGRAM)
     try:
         form = session.window(TITLE)
         watch = DamageWatch(session, form, IMAGE1)
-        pid, server, wine = app.pid, session.process.pid, wine_server_pid(session)
-
         start_ball(session, form, "0")
+        session.move_pointer(*POINTER_AWAY)
         watch.collect(WARM_UP_SECONDS)
-        cpu0, wine0, wall0 = cpu_seconds(pid), cpu_seconds(wine), time.monotonic()
-        watch.collect(BASELINE_SECONDS)
-        wall = time.monotonic() - wall0
-        baseline = 100 * (cpu_seconds(pid) - cpu0) / wall
-        wine_baseline = 100 * (cpu_seconds(wine) - wine0) / wall
+        baseline = Sample(session, app.pid, watch, BASELINE_SECONDS)
 
         start_ball(session, form, "100")
+        session.move_pointer(*POINTER_AWAY)
         watch.collect(WARM_UP_SECONDS)
-        rss = [rss_megabytes(pid)]
-        cpu0, server0, wine0, wall0 = cpu_seconds(pid), cpu_seconds(server), cpu_seconds(wine), time.monotonic()
-        events = watch.collect(seconds, lambda: rss.append(rss_megabytes(pid)))
-        wall = time.monotonic() - wall0
-        cpu = 100 * (cpu_seconds(pid) - cpu0) / wall
-        server_cpu = 100 * (cpu_seconds(server) - server0) / wall
-        wine_cpu = 100 * (cpu_seconds(wine) - wine0) / wall
-        rss.append(rss_megabytes(pid))
-        if app.poll() is not None:
-            raise RuntimeError(f"the program ended with status {app.returncode}")
-    finally:
-        if app.poll() is None:
-            app.kill()
-        app.wait()
-        session.wait_gone(TITLE)
+        ball = Sample(session, app.pid, watch, seconds)
 
-    ticks = frames(events)
-    if len(ticks) < 2:
-        raise RuntimeError(f"only {len(ticks)} frames seen in {seconds} s")
-    intervals = [b[0] - a[0] for a, b in zip(ticks, ticks[1:])]
+        left, top, _, _ = session.geometry(form)
+        x, y = centre(BUTTON3)
+        session.move_pointer(left + x, top + y)
+        watch.collect(WARM_UP_SECONDS)
+        on_button = Sample(session, app.pid, watch, seconds)
+        if app.poll() is not None:
+            raise RuntimeError(f"kruhy.exe ended with status {app.returncode}")
+    finally:
+        stop(session, app)
+    return {"baseline": baseline, "ball": ball, "on_button": on_button}
+
+
+def measure_bare(session, seconds):
+    """The bare program: the empty ticks and the ball, each a start of its own, the pointer away."""
+    samples = {}
+    for name, size, length in (("baseline", "0", BASELINE_SECONDS), ("ball", "100", seconds)):
+        app = session.start(BARE_PROGRAM, size)
+        try:
+            form = session.window(TITLE)
+            watch = DamageWatch(session, form, IMAGE1)
+            session.move_pointer(*POINTER_AWAY)
+            watch.collect(WARM_UP_SECONDS)
+            samples[name] = Sample(session, app.pid, watch, length)
+            if app.poll() is not None:
+                raise RuntimeError(f"bare_win32.exe ended with status {app.returncode}")
+        finally:
+            stop(session, app)
+    return samples
+
+
+def stop(session, app):
+    if app.poll() is None:
+        app.kill()
+    app.wait()
+    session.wait_gone(TITLE)
+
+
+def ball_figures(sample):
+    intervals = [b[0] - a[0] for a, b in zip(sample.frames, sample.frames[1:])]
+    if len(intervals) < 1:
+        raise RuntimeError(f"only {len(sample.frames)} frames seen in {sample.seconds:.1f} s")
     return {
-        "seconds": wall, "ticks": len(ticks) / wall, "median": statistics.median(intervals),
-        "p99": percentile(intervals, 0.99), "max": max(intervals), "cpu": cpu, "baseline": baseline,
-        "wine_cpu": wine_cpu, "wine_baseline": wine_baseline, "server_cpu": server_cpu,
-        "rss_start": rss[0], "rss_end": rss[-1], "area": statistics.median([area for _, area in ticks]),
-        "frames": len(ticks), "events": len(events),
+        "ticks": sample.ticks, "median": statistics.median(intervals), "p99": percentile(intervals, 0.99),
+        "area": statistics.median(area for _, area in sample.frames),
     }
 
 
-def report(m):
-    rows = [
-        ("ticks per second", f"{m['ticks']:.1f}"),
-        ("tick interval, median (ms)", f"{m['median']:g}"),
-        ("tick interval, 99th percentile (ms)", f"{m['p99']:g}"),
-        ("tick interval, longest (ms)", f"{m['max']:g}"),
-        ("CPU of kruhy.exe, % of one core", f"{m['cpu']:.2f}"),
-        ("CPU of kruhy.exe with N = 0", f"{m['baseline']:.2f}"),
-        ("CPU of Wine's server", f"{m['wine_cpu']:.2f}"),
-        ("CPU of Wine's server with N = 0", f"{m['wine_baseline']:.2f}"),
-        ("X server's CPU, % of one core", f"{m['server_cpu']:.2f}"),
-        ("resident memory at start (MB)", f"{m['rss_start']:.1f}"),
-        ("resident memory at end (MB)", f"{m['rss_end']:.1f}"),
-        ("pixels repainted per tick, median", f"{m['area']:.0f}"),
-    ]
-    print(f"ball with N = 100 in kruhy.exe under Wine, {m['seconds']:.1f} s,"
-          f" {m['frames']} frames from {m['events']} damage events")
-    print(f"{'figure':<40} {'value':>9}")
-    for name, value in rows:
-        print(f"{name:<40} {value:>9}")
+def report(kruhy, bare, startup, starts):
+    """Prints the two programs side by side; returns whether both goals were met."""
+    k, b = kruhy["ball"], bare["ball"]
+    kf, bf = ball_figures(k), ball_figures(b)
+    on = kruhy["on_button"]
+
+    def row(name, value_k, value_b, digits=2, ratio=True):
+        text_ratio = f"{value_k / value_b:.2f}" if ratio and value_b else ""
+        print(f"{name:<44} {value_k:>10.{digits}f} {value_b:>10.{digits}f} {text_ratio:>7}")
+
+    print(f"ball with N = 100 under Wine, {k.seconds:.1f} s each, the pointer outside the window"
+          f" ({len(k.frames)} and {len(b.frames)} frames)")
+    print(f"{'figure':<44} {'kruhy.exe':>10} {'bare':>10} {'ratio':>7}")
+    row("ticks per second", kf["ticks"], bf["ticks"], 1)
+    row("tick interval, median (ms)", kf["median"], bf["median"], 0, ratio=False)
+    row("tick interval, 99th percentile (ms)", kf["p99"], bf["p99"], 0, ratio=False)
+    row("CPU of the program, % of one core", k.program, b.program)
+    row("CPU of Wine's server", k.wine, b.wine)
+    row("CPU of both together", k.cpu, b.cpu)
+    row("CPU of both with N = 0", kruhy["baseline"].cpu, bare["baseline"].cpu)
+    row("X server's CPU, % of one core", k.x, b.x)
+    row("resident memory at start (MB)", k.rss_start, b.rss_start, 1)
+    row("resident memory at end (MB)", k.rss_end, b.rss_end, 1)
+    row("pixels repainted per tick, median", kf["area"], bf["area"], 0, ratio=False)
+    row("start-up, wall time (ms)", startup["kruhy.exe"][0], startup["bare"][0], 1)
+    row("start-up, processor time (ms)", startup["kruhy.exe"][1], startup["bare"][1], 1)
+    print(f"the pointer resting on \"Snake\": kruhy.exe {on.cpu:.2f} % (program {on.program:.2f},"
+          f" Wine's server {on.wine:.2f}, X server {on.x:.2f}), {on.ticks:.1f} ticks per second;"
+          f" {on.cpu / b.cpu:.2f} of the bare program's")
+    print(f"start-up: median of {starts} interleaved starts each")
+    met = True
+    for name, value, goal in (("processor time", k.cpu / b.cpu, GOALS["cpu"]),
+                              ("start-up wall time", startup["kruhy.exe"][0] / startup["bare"][0], GOALS["startup"]),
+                              ("start-up processor time", startup["kruhy.exe"][1] / startup["bare"][1],
+                               GOALS["startup"])):
+        print(f"kruhy.exe's {name} over the bare program's: {value:.2f} (goal <= {goal:g})"
+              f" {'ok' if value <= goal else 'MISSED'}")
+        met = met and value <= goal
+    return met
+
+
+def measure_startup(session, starts):
+    """The median wall and processor times in milliseconds to the white drawing area, per program."""
+    watch = StartWatch(session)
+    wine = wine_server_pid(session)
+    programs = {"kruhy.exe": ["wine", WINDOWS_PROGRAM], "bare": ["wine", BARE_PROGRAM]}
+    for command in programs.values():
+        watch.start(command, helpers=(wine,))
+        session.wait_gone(TITLE)
+    runs = {name: [] for name in programs}
+    for _ in range(starts):
+        for name, command in programs.items():
+            runs[name].append(watch.start(command, helpers=(wine,)))
+            session.wait_gone(TITLE)
+    return {name: (1000 * statistics.median(w for w, _ in r), 1000 * statistics.median(c for _, c in r))
+            for name, r in runs.items()}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--seconds", type=float, default=10.0, help="length of the measurement")
+    parser.add_argument("--seconds", type=float, default=10.0, help="length of each measurement of the ball")
+    parser.add_argument("--rounds", type=int, default=3, help="rounds of the ball, each program once a round")
+    parser.add_argument("--starts", type=int, default=15, help="starts of each program, at least 5")
     args = parser.parse_args()
+    if args.starts < 5:
+        sys.exit("--starts must be at least 5")
     try:
         require(WINDOWS_PROGRAM)
+        require(BARE_PROGRAM)
     except AssertionError as error:
         sys.exit(str(error))
-    rounds = []
+    rounds = {"kruhy": [], "bare": []}
     with Wine() as session:
-        for number in range(1, ROUNDS + 1):
-            m = measure(session, args.seconds)
-            print(f"round {number} under Wine: CPU {m['cpu']:.2f} % of one core,"
-                  f" Wine's server {m['wine_cpu']:.2f} %", flush=True)
-            rounds.append(m)
+        for number in range(1, args.rounds + 1):
+            # The order changes every round, so that neither always runs right after the other's start.
+            order = (("kruhy", measure_kruhy), ("bare", measure_bare))
+            for name, measure in order if number % 2 else reversed(order):
+                m = measure(session, args.seconds)
+                rounds[name].append(m)
+                print(f"round {number}, {name}: CPU {m['ball'].cpu:.2f} % of one core (program"
+                      f" {m['ball'].program:.2f}, Wine's server {m['ball'].wine:.2f})", flush=True)
+        startup = measure_startup(session, args.starts)
     print()
-    report(min(rounds, key=lambda m: m["cpu"] + m["wine_cpu"]))
+    best = {name: min(r, key=lambda m: m["ball"].cpu) for name, r in rounds.items()}
+    report(best["kruhy"], best["bare"], startup, args.starts)
 
 
 if __name__ == "__main__":
