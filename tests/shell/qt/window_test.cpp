@@ -4,6 +4,7 @@
 #include "shell/qt/tapplication.h"
 #include "shell/common/formowner.h"
 #include "shell/qt/tform1.h"
+#include "tests/modes/fakeform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -195,28 +196,40 @@ TEST_F(WindowTest, TheDrawingAreaShowsTheSurfaceOneToOne)
     EXPECT_EQ(shown(26 + 450, 16 + 450), 0xffff00u);
 }
 
+// Each button reaches its handler with the entries as typed: the window's surface is, pixel for pixel,
+// the surface that the program's logic draws on a window of plain fields given the same commands.
 TEST_F(WindowTest, ButtonsReachTheirHandlers)
 {
+    Unit1 unit;
+    FakeForm expected;
+    unit1::FormCreate(unit, expected);
+    const auto expectedPixels = [&] {
+        const std::uint32_t* pixels = expected.canvas.pixels();
+        return std::vector<std::uint32_t>(pixels, pixels + std::size_t{670} * 632);
+    };
+
     form->Edit1->setText(QStringLiteral("150"));
     form->Edit2->setText(QStringLiteral("70"));
+    expected.edit1 = "150";
+    expected.edit2 = "70";
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_TRUE(form->Timer2().running());
     form->Timer2Timer(form->Timer2Component);
-    // The sized picture's last circle spans the columns 390 to 390 + 70 - 1; its middle row is full width.
-    EXPECT_EQ(surface(459, 425), 0xff0000u) << "the outline of a 70-pixel circle";
-    EXPECT_EQ(surface(460, 425), 0x0000ffu) << "the square's blue just past it";
+    unit1::Button4Click(unit, expected);
+    unit1::Timer2Timer(unit, expected);
+    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the sized picture with a 70-pixel circle";
 
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(form->Timer3().running());
     EXPECT_FALSE(form->Timer2().running());
     form->Timer3Timer(form->Timer3Component);
-    // The first step puts the 150-pixel ball at (405, 405): columns 405 to 554, its outline at 554.
-    EXPECT_EQ(surface(553, 480), 0xffff00u) << "the ball's inside reaches column 553";
-    EXPECT_NE(surface(555, 480), 0xffff00u) << "and ends at its outline";
+    unit1::Button3Click(unit, expected);
+    unit1::Timer3Timer(unit, expected);
+    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the first step of a 150-pixel ball";
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->Timer3().running());
-    EXPECT_EQ(surface(480, 480), 0xffffffu) << "cleared";
+    EXPECT_EQ(surfacePixels(), std::vector<std::uint32_t>(std::size_t{670} * 632, 0xffffffffu)) << "cleared";
 }
 
 TEST_F(WindowTest, EntriesTakeTextsOfAnyLength)
