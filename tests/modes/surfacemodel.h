@@ -25,6 +25,9 @@ public:
     // A reversed box may be drawn in order or not at all; an empty one changes nothing.
     void ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor pen, TColor brush);
 
+    // Whether the rules fix every pixel of the model, so that matches() compares each one exactly.
+    bool decidesEveryPixel() const { return m_ellipses.empty(); }
+
     // Whether the canvas shows what the model allows, with the first difference when it does not.
     ::testing::AssertionResult matches(const TCanvas& canvas) const;
 
