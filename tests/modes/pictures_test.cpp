@@ -124,8 +124,10 @@ TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
     unit1::Button3Click(unit, form);
     unit1::Timer3Timer(unit, form);
     unit1::Timer2Timer(unit, form);
-    // The ball's two discs lay inside the square, which the sized frame paints over whole. M is still 0, so the
-    // fourth circle's box is empty and the frame shows three circles, in the fourth to sixth colours.
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], clYellow}, 120);
+    // The ball's two discs lie inside the square, which the sized frame paints over whole, so the model leaves
+    // them out. M is still 0: the fourth circle's box is empty, and the frame shows three circles, in the fourth
+    // to sixth colours.
     drawFrame(model, {Colours[3], Colours[4], Colours[5], Colours[6]}, 0);
     EXPECT_TRUE(model.matches(form.canvas));
 }
