@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -14,6 +15,45 @@ constexpr UINT_PTR timerId = 1;
 // The system's timer tick is about 15.6 ms unless a program asks for a finer one, which costs power
 // for the whole system. So a period shorter than that asks for 1 ms while it runs, and only then.
 constexpr std::uint32_t coarseTick = 16;
+constexpr UINT fineResolutionMs = 1;
+
+// timeBeginPeriod and timeEndPeriod, from the system's multimedia library. It is loaded when a fine
+// resolution is first asked for, not with the program: loading it, and the sound libraries that it
+// brings along, would cost every start-up, and most runs start no fast timer for a while or at all.
+// It is loaded by its full path in the system folder, so that no file of that name beside the
+// program is loaded instead. Both functions are null when the library cannot be loaded.
+struct TimePeriodFunctions {
+    using Function = decltype(&timeBeginPeriod);
+    Function begin = nullptr;
+    Function end = nullptr;
+};
+
+const TimePeriodFunctions& timePeriodFunctions()
+{
+    static const TimePeriodFunctions functions = [] {
+        TimePeriodFunctions found;
+        std::wstring path(MAX_PATH, L'\0');
+        const UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+        if (length == 0 || length >= path.size())
+            return found;
+        path.resize(length);
+        HMODULE library = LoadLibraryW((path + L"\\winmm.dll").c_str());
+        if (!library)
+            return found;
+        // GetProcAddress gives a function of no particular type; the casts through void* say which
+        // type it has.
+        const auto function = [library](const char* name) {
+            return reinterpret_cast<TimePeriodFunctions::Function>(
+                reinterpret_cast<void*>(GetProcAddress(library, name)));
+        };
+        found.begin = function("timeBeginPeriod");
+        found.end = function("timeEndPeriod");
+        if (!found.begin || !found.end)
+            found = {};
+        return found;
+    }();
+    return functions;
+}
 
 } // namespace
 
@@ -51,8 +91,10 @@ bool TimerComponent::start(std::uint32_t intervalMs)
     if (!m_window || !SetTimer(m_window, timerId, period, nullptr))
         return false;
     m_running = true;
-    if (period < coarseTick && timeBeginPeriod(1) == TIMERR_NOERROR)
-        m_fineResolution = true;
+    if (period < coarseTick) {
+        const TimePeriodFunctions& timePeriod = timePeriodFunctions();
+        m_fineResolution = timePeriod.begin && timePeriod.begin(fineResolutionMs) == TIMERR_NOERROR;
+    }
     return true;
 }
 
@@ -63,7 +105,7 @@ void TimerComponent::stop()
     KillTimer(m_window, timerId);
     m_running = false;
     if (m_fineResolution) {
-        timeEndPeriod(1);
+        timePeriodFunctions().end(fineResolutionMs);
         m_fineResolution = false;
     }
 }
