@@ -15,10 +15,10 @@ from outside the processes, with the tools of perf_window.py and perf_startup.py
 - Resident memory is VmRSS of the program, sampled every second.
 - Before the ball, each runs with N = 0 for a few seconds: the timer ticks and nothing is drawn.
 - The pointer: kruhy.exe is driven with clicks, and the pointer then rests on "Snake". Wine's version 6
-  button tracks a pointer that rests on it by a 10 ms system timer (it asks TrackMouseEvent for a hover
-  time of 1 ms; Windows notices the pointer's leaving without polling). So both programs are measured with
-  the pointer outside their windows, and kruhy.exe once more with the pointer resting on "Snake", which
-  is shown as a row of its own.
+  button tracks a pointer that rests on it after a click by a 10 ms system timer (it asks TrackMouseEvent
+  for a hover time of 1 ms; Windows notices the pointer's leaving without polling), which costs as much as
+  a third of the ball. So both programs are measured with the pointer outside their windows, and kruhy.exe
+  once more after a click on "Snake" with the pointer left on it, which is shown on a line of its own.
 - Start-up: from just before `wine` is started to the drawing area white on the screen, wall time and the
   processor time of the program and of Wine's server by then (perf_startup.StartWatch); the median of
   `--starts` interleaved starts each, after one start of each that is left out.
@@ -118,9 +118,8 @@ def measure_kruhy(session, seconds):
         watch.collect(WARM_UP_SECONDS)
         ball = Sample(session, app.pid, watch, seconds)
 
-        left, top, _, _ = session.geometry(form)
-        x, y = centre(BUTTON3)
-        session.move_pointer(left + x, top + y)
+        # "Snake" again, the pointer left where it clicked, as a user leaves it.
+        start_ball(session, form, "100")
         watch.collect(WARM_UP_SECONDS)
         on_button = Sample(session, app.pid, watch, seconds)
         if app.poll() is not None:
