@@ -61,17 +61,26 @@ TimerComponent::TimerComponent(std::string name, std::function<bool()> terminati
     : Component(std::move(name))
     , m_timer(*this, std::move(terminating))
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ownerWindowProcedure<TimerComponent>;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = windowClassName;
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
-    m_window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               GetModuleHandleW(nullptr), this);
+}
+
+// The window that receives the ticks is made when the timer first runs: most of the window's timers
+// do not run at start, and a window made then would only lengthen the start-up.
+HWND TimerComponent::tickWindow()
+{
+    if (!m_window) {
+        static const ATOM registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof(windowClass);
+            windowClass.lpfnWndProc = &ownerWindowProcedure<TimerComponent>;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = windowClassName;
+            return RegisterClassExW(&windowClass);
+        }();
+        (void)registered;
+        m_window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), this);
+    }
+    return m_window;
 }
 
 // A running period stops before the window that receives its ticks goes; the timer's own destructor
@@ -88,7 +97,8 @@ TimerComponent::~TimerComponent()
 bool TimerComponent::start(std::uint32_t intervalMs)
 {
     const UINT period = std::clamp<std::uint32_t>(intervalMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    if (!m_window || !SetTimer(m_window, timerId, period, nullptr))
+    HWND window = tickWindow();
+    if (!window || !SetTimer(window, timerId, period, nullptr))
         return false;
     m_running = true;
     if (period < coarseTick) {

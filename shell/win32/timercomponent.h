@@ -25,6 +25,7 @@ private:
     void stop() override;
     friend LRESULT CALLBACK ownerWindowProcedure<TimerComponent>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND tickWindow();
 
     HWND m_window = nullptr;
     bool m_running = false;
