@@ -1,6 +1,8 @@
 // A bare Win32 program with the program's title, place and size, one button and a white 670 x 632
 // drawing area, which can show the ball: what the window system alone costs under the program's
-// work. `make perf` measures kruhy.exe against it under Wine.
+// work. `make perf` measures kruhy.exe against it under Wine. It carries the program's manifest
+// (bare_win32.rc.in), so that both run with the same common controls and the same handling of the
+// screen's scale, and nothing else of the program's.
 //
 // Started with a number N, it moves a ball N pixels across from (390, 390), 15 pixels on each axis
 // every 10 ms (SetTimer on the window, WM_TIMER through the plain message loop), bouncing off the
