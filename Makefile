@@ -111,7 +111,8 @@ unit:
 # tests discard the program's error output; any report fails the run. The only leak suppressed is one of
 # the D-Bus library that Qt loads (tests/lsan.supp); leak detection stays on for everything else. The
 # window soak runs for 20 s here, not 120, and does not bound memory, which the sanitizer holds back.
-# The test preset sets the same options, and keeps these in front of its own.
+# The test preset "sanitized" sets the same options for a run without make; these come after its own
+# and so take their place.
 SANITIZER_REPORTS = $(abspath $(SANITIZED_BUILD))/sanitizer-reports
 test-sanitized: deps
 	@$(call configure_tree,sanitized,$(SANITIZED_BUILD),build-sanitized)
