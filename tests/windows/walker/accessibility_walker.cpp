@@ -543,8 +543,24 @@ std::string winEventName(DWORD event)
     }
 }
 
+struct WinEvent {
+    DWORD event;
+    HWND window;
+    LONG objectId;
+    LONG childId;
+};
+// The events in the order they came. A screen reader's request for an event's object waits for the
+// program's answer, and the events that come meanwhile are handed to the hook within that wait; so
+// the hook only keeps them, and they are read one after the other from the message loop.
+std::vector<WinEvent> pendingEvents;
+
 void CALLBACK winEventProcedure(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD,
                                 DWORD)
+{
+    pendingEvents.push_back({event, window, objectId, childId});
+}
+
+void printWinEvent(DWORD event, HWND window, LONG objectId, LONG childId)
 {
     std::string line = "{\"winEvent\":" + quoted(winEventName(event).c_str()) + ",\"window\":"
                        + quoted(className(window)) + ",\"objectId\":" + std::to_string(objectId) + ",\"childId\":"
@@ -654,6 +670,11 @@ int watchEvents(HWND window, int seconds)
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        for (std::size_t i = 0; i < pendingEvents.size(); ++i) {
+            const WinEvent event = pendingEvents[i];
+            printWinEvent(event.event, event.window, event.objectId, event.childId);
+        }
+        pendingEvents.clear();
     }
     printLine("{\"end\":true}");
     if (hook)
