@@ -1,11 +1,17 @@
 #include "shell/win32/accessibility.h"
 
+#include "shell/common/screenreader.h"
+#include "shell/win32/tform1.h"
+#include "shell/win32/unicode.h"
+
 #include <commctrl.h>
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace accessibility {
 namespace {
@@ -485,3 +491,36 @@ void dialogClosing(HWND dialog)
 }
 
 } // namespace accessibility
+
+namespace {
+
+// A control's caption as it shows it, in UTF-8.
+std::string caption(const Control& control)
+{
+    const int length = GetWindowTextLengthW(control.Handle());
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(std::max(GetWindowTextW(control.Handle(), text.data(), length + 1), 0)));
+    return toUtf8(text);
+}
+
+} // namespace
+
+void describeForScreenReaders(TForm1& form)
+{
+    accessibility::setName(form.Image1->Handle(), toUtf16(drawingAreaName()));
+    accessibility::setRole(form.Image1->Handle(), ROLE_SYSTEM_GRAPHIC);
+    accessibility::setDescription(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
+    for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
+                                       std::tuple{form.Label2, form.Edit2, form.Button4}}) {
+        const std::wstring name = toUtf16(entryName(caption(*label), caption(*button)));
+        accessibility::setName(label->Handle(), name);
+        accessibility::setName(edit->Handle(), name);
+    }
+}
+
+// Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
+// readers read a changed description only of the object with the focus, so the words are announced.
+void announceDrawing(TForm1& form)
+{
+    accessibility::announce(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
+}

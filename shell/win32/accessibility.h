@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TForm1;
+
 // What screen readers get of the program's windows, through Active Accessibility and, where the
 // system has it, UI Automation. The system's own accessible objects of the controls stay as they
 // are, but for what the program gives in their place: a window given a name, role or description
@@ -34,3 +36,10 @@ void dialogOpened(HWND dialog);
 void dialogClosing(HWND dialog);
 
 } // namespace accessibility
+
+// Names the window's drawing area and describes what it draws; names each entry, and the label above
+// it, after the label's text and the button that reads the entry.
+void describeForScreenReaders(TForm1& form);
+
+// After a command that ran to its end: announces what the drawing area now draws.
+void announceDrawing(TForm1& form);
