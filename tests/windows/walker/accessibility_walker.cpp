@@ -222,11 +222,16 @@ std::string accessibleJson(IAccessible* object, LONG child, int depth, bool isCl
 
     HWND window = nullptr;
     WindowFromAccessibleObject(object, &window);
+    LONG left = 0, top = 0, width = 0, height = 0;
+    const HRESULT located = object->accLocation(&left, &top, &width, &height, self);
+    const std::string location = located == S_OK ? "[" + std::to_string(left) + "," + std::to_string(top) + ","
+                                                       + std::to_string(width) + "," + std::to_string(height) + "]"
+                                                 : "null";
 
     std::string out = "{\"role\":" + variantJson(role) + ",\"roleText\":" + quoted(roleText) + ",\"name\":" + name.json()
                       + ",\"value\":" + value.json() + ",\"description\":" + description.json() + ",\"help\":"
                       + help.json() + ",\"state\":" + variantJson(state) + ",\"window\":" + quoted(className(window))
-                      + ",\"childId\":" + std::to_string(child);
+                      + ",\"childId\":" + std::to_string(child) + ",\"location\":" + location;
     VariantClear(&role);
     VariantClear(&state);
     if (child == CHILDID_SELF)
