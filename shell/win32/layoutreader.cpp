@@ -13,19 +13,6 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-bool LayoutReader::read(const wchar_t* resource)
-{
-    HMODULE program = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(program, resource, RT_RCDATA);
-    HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        return false;
-    const std::string_view text(static_cast<const char*>(data), SizeofResource(program, found));
-    buildForm(m_form, FormLayout::read(text), *this);
-    return true;
-}
-
 // The window owns the control, which keeps its stored place and size for the window's factor.
 template<typename T>
 T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
@@ -34,31 +21,36 @@ T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& compon
     return m_form.own(std::move(control));
 }
 
-TImage* LayoutReader::makeImage(const ComponentLayout& component)
+template<>
+TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
     return place(std::make_unique<TImage>(component.name, m_nextControlId++, m_form.Handle()), component);
 }
 
-TButton* LayoutReader::makeButton(const ComponentLayout& component)
+template<>
+TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
     return place(std::make_unique<TButton>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
                  component);
 }
 
-TEdit* LayoutReader::makeEdit(const ComponentLayout& component)
+template<>
+TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
     return place(std::make_unique<TEdit>(component.name, m_nextControlId++, m_form.Handle(), component.Text),
                  component);
 }
 
-TLabel* LayoutReader::makeLabel(const ComponentLayout& component)
+template<>
+TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
     return place(std::make_unique<TLabel>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
                  component);
 }
 
 // A timer's ticks stop counting once the window's owner terminates.
-TimerComponent* LayoutReader::makeTimer(const ComponentLayout& component)
+template<>
+TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
     FormOwner& owner = m_form.owner();
     return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
@@ -84,4 +76,18 @@ void LayoutReader::setTabOrder(std::vector<Control*> order)
 void LayoutReader::setFormProperties(const FormLayout& layout)
 {
     m_form.setLayout(toUtf16(layout.Caption), layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
+}
+
+// The components are made by the specialisations above.
+bool LayoutReader::read(const wchar_t* resource)
+{
+    HMODULE program = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(program, resource, RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return false;
+    const std::string_view text(static_cast<const char*>(data), SizeofResource(program, found));
+    buildForm(m_form, FormLayout::read(text), *this);
+    return true;
 }

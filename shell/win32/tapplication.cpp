@@ -56,15 +56,11 @@ bool TApplication::readForm(TForm1& form)
     return true;
 }
 
-void TApplication::showForm(TForm1& form)
-{
-    form.Show();
-}
-
 // The dialog keys (Tab, Shift+Tab, Enter, Escape) of the main window go through the dialog manager.
-int TApplication::runEventLoop()
+int TApplication::runEventLoop(TForm1& mainForm)
 {
-    HWND mainWindow = MainForm()->Handle();
+    mainForm.Show();
+    HWND mainWindow = mainForm.Handle();
     MSG message;
     // The quit message comes once the messages already posted are handled.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
