@@ -76,20 +76,17 @@ class Events:
         # A line that is still being written is left for the next read.
         return [json.loads(line) for line in text.splitlines(keepends=True) if line.endswith("\n")]
 
-    def take(self):
-        """The events that came since the last take()."""
-        lines = self.lines()
-        new, self.seen = lines[self.seen:], len(lines)
-        return new
-
     def wait_for(self, predicate, what, timeout=30):
-        """The first event from now on that satisfies predicate; the events before it are passed."""
+        """The first event after the last one waited for that satisfies predicate; the events between
+        are passed over."""
         found = []
 
         def check():
-            for event in self.take():
-                if predicate(event):
-                    found.append(event)
+            lines = self.lines()
+            for index in range(self.seen, len(lines)):
+                if predicate(lines[index]):
+                    self.seen = index + 1
+                    found.append(lines[index])
                     return True
             return False
         wait_for(check, timeout=timeout, interval=0.1, what=what)
