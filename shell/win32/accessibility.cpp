@@ -46,6 +46,7 @@ struct System {
     LRESULT(WINAPI* lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
     HRESULT(WINAPI* coCreateInstance)(REFCLSID, LPUNKNOWN, DWORD, REFIID, void**) = nullptr;
     BSTR(WINAPI* sysAllocStringLen)(const OLECHAR*, UINT) = nullptr;
+    void(WINAPI* sysFreeString)(BSTR) = nullptr;
 
     bool usable() const { return createStdAccessibleObject && lresultFromObject && sysAllocStringLen; }
 
@@ -62,8 +63,9 @@ struct System {
             loaded.createStdAccessibleObject = find<decltype(loaded.createStdAccessibleObject)>(
                 oleacc, "CreateStdAccessibleObject");
             loaded.lresultFromObject = find<decltype(loaded.lresultFromObject)>(oleacc, "LresultFromObject");
-            loaded.sysAllocStringLen = find<decltype(loaded.sysAllocStringLen)>(LoadLibraryW(L"oleaut32.dll"),
-                                                                               "SysAllocStringLen");
+            const HMODULE oleaut32 = LoadLibraryW(L"oleaut32.dll");
+            loaded.sysAllocStringLen = find<decltype(loaded.sysAllocStringLen)>(oleaut32, "SysAllocStringLen");
+            loaded.sysFreeString = find<decltype(loaded.sysFreeString)>(oleaut32, "SysFreeString");
             return loaded;
         }();
         return system;
@@ -406,14 +408,13 @@ void markLiveRegion(HWND window)
 }
 
 // Raises UI Automation's notification with the words; false where the system has no such
-// notifications or could not raise it.
+// notifications, no client of UI Automation listens, or the notification could not be raised.
 bool raiseNotification(HWND window, WindowState& state, const std::wstring& words)
 {
     const Notifications& notifications = Notifications::get();
-    if (!notifications.usable())
+    // Without a client of UI Automation, the live region tells Active Accessibility's clients.
+    if (!notifications.usable() || !notifications.clientsAreListening())
         return false;
-    if (!notifications.clientsAreListening())
-        return true;   // no client of UI Automation to tell
     ClientObject* object = objectOf(window, state);
     IRawElementProviderSimple* provider = nullptr;
     if (!object
@@ -427,13 +428,19 @@ bool raiseNotification(HWND window, WindowState& state, const std::wstring& word
     const HRESULT result = notifications.raise(provider, notificationActionCompleted, notificationMostRecent, text,
                                                activityId);
     provider->Release();
-    using Free = void(WINAPI*)(BSTR);
-    static const auto freeString = find<Free>(GetModuleHandleW(L"oleaut32.dll"), "SysFreeString");
-    if (freeString) {
-        freeString(text);
-        freeString(activityId);
+    if (system.sysFreeString) {
+        system.sysFreeString(text);
+        system.sysFreeString(activityId);
     }
     return SUCCEEDED(result);
+}
+
+// Says that a property of a window's object changed; a window not yet shown has had no reader to
+// tell, and its first showing tells them all.
+void changed(DWORD event, HWND window, LONG child)
+{
+    if (IsWindowVisible(window))
+        NotifyWinEvent(event, window, OBJID_CLIENT, child);
 }
 
 } // namespace
@@ -443,7 +450,7 @@ void setName(HWND window, const std::wstring& name)
     Description& description = *stateOf(window).description;
     description.hasName = true;
     description.name = name;
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+    changed(EVENT_OBJECT_NAMECHANGE, window, CHILDID_SELF);
 }
 
 void setRole(HWND window, LONG role)
@@ -458,7 +465,7 @@ void setDescription(HWND window, const std::wstring& text)
         return;
     description.hasDescription = true;
     description.description = text;
-    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+    changed(EVENT_OBJECT_DESCRIPTIONCHANGE, window, CHILDID_SELF);
 }
 
 void announce(HWND window, const std::wstring& words)
