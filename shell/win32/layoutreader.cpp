@@ -2,6 +2,7 @@
 
 #include "shell/common/formbuilder.h"
 #include "shell/common/formlayout.h"
+#include "shell/win32/accessibility.h"
 #include "shell/win32/unicode.h"
 
 #include <string_view>
@@ -55,10 +56,15 @@ TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& compon
     return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
 }
 
-// An error that escapes a click is reported where the click is delivered.
+// An error that escapes a click is reported where the click is delivered; a command that ran to its
+// end is announced to screen readers.
 void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
 {
-    button->OnClick = [click = std::move(click)] { click(); };
+    TForm1& form = m_form;
+    button->OnClick = [&form, click = std::move(click)] {
+        if (click())
+            announceDrawing(form);
+    };
 }
 
 void LayoutReader::setTabOrder(std::vector<Control*> order)

@@ -1,6 +1,7 @@
 #include "shell/win32/tapplication.h"
 
 #include "shell/common/programtitle.h"
+#include "shell/win32/accessibility.h"
 #include "shell/win32/errorreport.h"
 #include "shell/win32/layoutreader.h"
 #include "shell/win32/unicode.h"
@@ -49,7 +50,10 @@ void TApplication::Initialize()
 
 bool TApplication::readForm(TForm1& form)
 {
-    return LayoutReader(form).read(L"TFORM1");
+    if (!LayoutReader(form).read(L"TFORM1"))
+        return false;
+    describeForScreenReaders(form);
+    return true;
 }
 
 // The dialog keys (Tab, Shift+Tab, Enter, Escape) of the main window go through the dialog manager.
