@@ -332,6 +332,7 @@ private:
 struct WindowState {
     std::shared_ptr<Description> description = std::make_shared<Description>();
     ClientObject* object = nullptr;   // made at the first request, then the same for every request
+    WNDPROC previous = nullptr;       // a window of the program's own class: its procedure before
 };
 
 LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -372,6 +373,36 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// A window of the program's own class, such as the drawing area, gets the program's procedure in front
+// of its own instead of a subclass. A subclass of the common controls keeps its chain in a window
+// property, which Wine reads from its server on every message: three round trips on each paint of the
+// drawing area, a hundred times a second while the ball runs. The system's controls keep the subclass,
+// which is the way to extend them.
+LRESULT CALLBACK ownClassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto found = describedWindows().find(window);
+    if (found == describedWindows().end())
+        return DefWindowProcW(window, message, wParam, lParam);
+    WindowState* state = found->second;
+    const WNDPROC previous = state->previous;
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        if (ClientObject* object = objectOf(window, *state))
+            return System::get().lresultFromObject(__uuidof(IAccessible), wParam, object);
+    } else if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        describedWindows().erase(found);
+        if (state->object)
+            state->object->Release();
+        delete state;
+    }
+    return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+bool ofOwnClass(HWND window)
+{
+    return GetClassLongPtrW(window, GCLP_HMODULE) == reinterpret_cast<ULONG_PTR>(GetModuleHandleW(nullptr));
+}
+
 // The described windows, each with its state; all of them are the program's thread's windows.
 std::map<HWND, WindowState*>& describedWindows()
 {
@@ -384,7 +415,11 @@ WindowState& stateOf(HWND window)
     WindowState*& state = describedWindows()[window];
     if (!state) {
         state = new WindowState;
-        SetWindowSubclass(window, subclassProcedure, subclassId, reinterpret_cast<DWORD_PTR>(state));
+        if (ofOwnClass(window))
+            state->previous = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ownClassProcedure)));
+        else
+            SetWindowSubclass(window, subclassProcedure, subclassId, reinterpret_cast<DWORD_PTR>(state));
     }
     return *state;
 }
