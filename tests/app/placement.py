@@ -35,6 +35,8 @@ class Placement:
     client: tuple
     work_area: tuple
     picture: object = None
+    # The window's X window, where the desktop is an X server.
+    window: object = None
 
     def inside(self):
         """Whether the frame lies whole within the work area."""
@@ -160,7 +162,7 @@ def measure_window(x, app, window_manager):
         picture = x.steady_grab(form, timeout=5)
     except Exception:
         picture = None
-    return Placement(frame, client, work_area(x), picture)
+    return Placement(frame, client, work_area(x), picture, form)
 
 
 def end(app, x):
@@ -183,7 +185,8 @@ class X11Screen:
     def __exit__(self, *exc):
         self.x.__exit__(*exc)
 
-    def measure(self, program, dpi, window_manager, env=None):
+    def measure(self, program, dpi, window_manager, env=None, check=None):
+        """The Placement at Xft.dpi `dpi`; check(x, placement), if given, runs while the program does."""
         set_dpi(self.x, dpi)
         with contextlib.ExitStack() as stack:
             if window_manager:
@@ -192,7 +195,10 @@ class X11Screen:
                 stack.enter_context(panel(self.x, PANEL_ROWS * dpi // 96))
             app = self.x.start(program, env=env)
             try:
-                return measure_window(self.x, app, window_manager)
+                placement = measure_window(self.x, app, window_manager)
+                if check:
+                    check(self.x, placement)
+                return placement
             finally:
                 end(app, self.x)
 
@@ -228,7 +234,8 @@ class WineScreens:
         self.current = session
         return session
 
-    def measure(self, program, width, height, dpi, window_manager):
+    def measure(self, program, width, height, dpi, window_manager, check=None):
+        """The Placement at LogPixels `dpi`; check(session, placement), if given, runs while the program does."""
         session = self.on_screen(width, height)
         session.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                      "/d", str(dpi), "/f"])
@@ -240,14 +247,18 @@ class WineScreens:
             session.restart_server()
             app = session.start(program)
             try:
-                return measure_window(session, app, window_manager)
+                placement = measure_window(session, app, window_manager)
+                if check:
+                    check(session, placement)
+                return placement
             finally:
                 end(app, session)
 
 
-def measure_sway(program, width, height, scale, app_id):
+def measure_sway(program, width, height, scale, app_id, check=None):
     """The Placement on a headless sway of this size at `scale`, the window floating at its own size.
-    sway gives no work area of its own beyond the output: the output is the work area."""
+    sway gives no work area of its own beyond the output: the output is the work area. check(sway,
+    node, placement), if given, runs while the program does."""
     with Sway(width, height, scale=scale, floating=app_id) as sway:
         app = sway.start(program)
         try:
@@ -257,7 +268,10 @@ def measure_sway(program, width, height, scale, app_id):
             client = tuple(round(v * scale) for v in sway.client_rect(node))
             rect = node["rect"]
             frame = tuple(round(rect[k] * scale) for k in ("x", "y", "width", "height"))
-            return Placement(frame, client, (0, 0, width, height))
+            placement = Placement(frame, client, (0, 0, width, height))
+            if check:
+                check(sway, node, placement)
+            return placement
         finally:
             if app.poll() is None:
                 app.kill()
