@@ -12,7 +12,7 @@ import os
 import time
 from dataclasses import dataclass
 
-from Xlib import X, Xatom
+from Xlib import X, Xatom, Xutil
 
 from form1 import IMAGE1, TITLE, WHITE
 from orca_session import WindowManager
@@ -105,6 +105,9 @@ def panel(x, rows):
     window.change_property(d.intern_atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                            [0, 0, 0, rows, 0, 0, 0, 0, 0, 0, 0, x.width - 1])
     window.change_property(d.intern_atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, rows])
+    # The panel's own place, which the window manager then keeps instead of choosing one.
+    window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition | Xutil.USSize | Xutil.PSize,
+                               x=0, y=x.height - rows, width=x.width, height=rows)
     # A window manager that has just taken the screen may not manage a dock mapped in its first moments
     # yet: the dock is mapped again until the work area leaves its rows out.
     for _ in range(10):
