@@ -30,7 +30,14 @@ def rectangle(rect):
 def row(program, desktop, screen, scale, placement):
     if placement is None:
         return f"| {program} | {desktop} | {screen[0]}×{screen[1]} | {scale} | no window | | |"
-    shown = "yes" if placement.inside() else "**no**"
+    fl, ft, fw, fh = placement.frame
+    wl, wt, ww, wh = placement.work_area
+    if placement.inside():
+        shown = "yes"
+    elif (fw > ww or fh > wh) and (fl, ft) == (wl, wt):
+        shown = "cannot fit: at the top left"
+    else:
+        shown = "**no**"
     return (f"| {program} | {desktop} | {screen[0]}×{screen[1]} | {scale} | {rectangle(placement.client)} | "
             f"{rectangle(placement.frame)} | {shown} |")
 

@@ -12,9 +12,10 @@ import os
 import unittest
 
 import frames_test
-from form1 import BUTTON2, CIRCLES, IMAGE1, RED, YELLOW, centre, picture_colours
+from form1 import BUTTON2, BUTTON3, CIRCLES, DIALOG_TITLE, EDIT1, IMAGE1, RED, YELLOW, centre, picture_colours
 from hidpi_test import CAPTIONS
-from placement import DPIS, SCREENS, SWAY_SCALES, WineScreens, X11Screen, frame_extents, measure_sway
+from placement import (DPIS, SCREENS, SWAY_SCALES, WineScreens, X11Screen, frame_extents, measure_sway, named_window,
+                       steady_geometry)
 from scaled import ink_box, scaled, unscaled
 from wine import WINDOWS_PROGRAM, require
 from xharness import PROGRAM, wait_for
@@ -95,6 +96,41 @@ class PlacementChecks(frames_test.FrameTest):
         for box, colour in zip(CIRCLES, frame):
             self.assert_circle(picture, box, colour)
 
+    # The keys that select an entry's whole text: Ctrl+A in the toolkit's entries; End and Shift+Home in
+    # every Windows entry.
+    select_all_keys = (("a", ("Control_L",)),)
+    # How far across the dialog may stand from the place centred over its window: the frame that the
+    # program reckons with for the dialog may be another than the one the window manager draws. Down,
+    # the window manager may also centre it by its client area, a title bar higher.
+    dialog_tolerance = 2
+
+    def assert_dialog_over_its_window(self, x, placement, factor):
+        """The error dialog, opened by "Snake" with "abc" in the entry above it, whole within the work
+        area, and centred over its window where that leaves it whole."""
+        x.click_in(placement.window, *scaled(centre(EDIT1), factor))
+        x.focus(placement.window)
+        for key, modifiers in self.select_all_keys:
+            x.key(key, modifiers)
+        x.type("abc")
+        x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
+        dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), what="the error dialog")
+        try:
+            client = steady_geometry(x, dialog)
+            left, right, top, bottom = frame_extents(x, dialog)
+            frame = (client[0] - left, client[1] - top, client[2] + left + right, client[3] + top + bottom)
+            work = placement.work_area
+            self.assertTrue(work[0] <= frame[0] and work[1] <= frame[1] and frame[0] + frame[2] <= work[0] + work[2]
+                            and frame[1] + frame[3] <= work[1] + work[3], (frame, work))
+            window = placement.frame
+            centred = (window[0] + (window[2] - frame[2]) // 2, window[1] + (window[3] - frame[3]) // 2)
+            if (work[0] <= centred[0] and centred[0] + frame[2] <= work[0] + work[2]
+                    and work[1] <= centred[1] and centred[1] + frame[3] <= work[1] + work[3]):
+                self.assertLessEqual(abs(frame[0] - centred[0]), self.dialog_tolerance, (frame, window))
+                self.assertLessEqual(abs(frame[1] - centred[1]), self.dialog_tolerance + top + 4, (frame, window))
+        finally:
+            x.focus(dialog)
+            x.key("Return")
+
     def assert_window_shows_whole(self, x, placement, factor):
         """Captions and the basic picture, where the client area is whole on the screen."""
         left, top, width, height = placement.client
@@ -104,6 +140,9 @@ class PlacementChecks(frames_test.FrameTest):
         x.click_in(placement.window, *scaled(centre(BUTTON2), factor))
         area = scaled(IMAGE1, factor)
         self.assert_basic_picture_in_blocks(lambda: x.grab(placement.window, *area), factor)
+        # Under a window manager, which frames and places the dialog as it does on a desktop.
+        if placement.frame != placement.client:
+            self.assert_dialog_over_its_window(x, placement, factor)
 
 
 class OnX11:
@@ -150,6 +189,8 @@ class WineTest(PlacementChecks):
     leaves, more than the title bar and borders at any of these scales."""
 
     captions = SYSTEM_CAPTIONS
+    select_all_keys = (("End", ()), ("Home", ("Shift_L",)))
+    dialog_tolerance = 16
 
     def test_the_window_fits_at_every_log_pixels(self):
         require(WINDOWS_PROGRAM)
