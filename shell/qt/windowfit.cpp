@@ -121,10 +121,25 @@ void WindowFit::setScreenFactors()
     if (userScaleFactor())
         return;
     const FrameExtents extents = m_extents;
+    const QSize logicalSize = m_window.size();
     for (QScreen* screen : QGuiApplication::screens()) {
         const int factor = fittingFactor(workArea(screen), desktopScale(screen), m_clientSize,
                                          [extents](int) { return extents; });
+        const qreal before = QHighDpiScaling::factor(screen);
         setToolkitFactor(screen, factor);
+        // A window already shown on the screen keeps its size in screen pixels when its screen's
+        // factor changes, and so takes another logical size: it is given back its own, at the new
+        // factor, and placed on its screen again.
+        QWindow* window = m_window.windowHandle();
+        if (m_shown && window && window->screen() == screen && !qFuzzyCompare(before, QHighDpiScaling::factor(screen))) {
+            window->resize(logicalSize);
+            // Painted whole again once the toolkit has handled the new size.
+            QMetaObject::invokeMethod(&m_window, [this] {
+                m_window.update();
+                for (QWidget* child : m_window.findChildren<QWidget*>())
+                    child->update();
+            }, Qt::QueuedConnection);
+        }
     }
 }
 
@@ -148,14 +163,19 @@ void WindowFit::place(bool atStoredPlace)
     const FrameExtents extents = m_extents;
     const auto frameAt = [extents](int) { return extents; };
     const ScreenRectangle area = workArea(screen);
-    const LogicalSize clientSize{m_window.width(), m_window.height()};
+    // The window system's own idea of the window is the newest: the widget hears of a change of its
+    // screen's factor only later.
+    const QWindow* window = m_window.windowHandle();
+    const QPlatformWindow* native = window ? window->handle() : nullptr;
+    const QSize size = window ? window->geometry().size() : m_window.size();
+    const LogicalSize clientSize{size.width(), size.height()};
     WindowPlacement placement;
-    if (atStoredPlace) {
+    if (atStoredPlace || !native) {
         placement = placeWindow(area, desktopScale(screen), m_storedPlace, clientSize, frameAt);
     } else {
-        const QPoint frame = m_window.frameGeometry().topLeft();
-        const ScreenPoint where{screenOrigin.x() + qRound((frame.x() - logicalOrigin.x()) * factor),
-                                screenOrigin.y() + qRound((frame.y() - logicalOrigin.y()) * factor)};
+        const QMargins margins = native->frameMargins();
+        const QPoint frame = native->geometry().topLeft() - QPoint(margins.left(), margins.top());
+        const ScreenPoint where{qRound(frame.x() * ratio), qRound(frame.y() * ratio)};
         placement = placeWindowAt(area, desktopScale(screen), where, clientSize, frameAt);
     }
     // The rule's factor is the screen's own, which setScreenFactors gave it; a user's factor is the

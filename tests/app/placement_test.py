@@ -107,13 +107,22 @@ class PlacementChecks(frames_test.FrameTest):
     def assert_dialog_over_its_window(self, x, placement, factor):
         """The error dialog, opened by "Snake" with "abc" in the entry above it, whole within the work
         area, and centred over its window where that leaves it whole."""
-        x.click_in(placement.window, *scaled(centre(EDIT1), factor))
-        x.focus(placement.window)
-        for key, modifiers in self.select_all_keys:
-            x.key(key, modifiers)
-        x.type("abc")
-        x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
-        dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), what="the error dialog")
+        # Wine's windows take the focus through the window manager's offer (activate()); a key pressed
+        # before the entry has the focus is lost, so a loaded machine may need a second try.
+        focus = getattr(x, "activate", x.focus)
+        for attempt in range(3):
+            x.click_in(placement.window, *scaled(centre(EDIT1), factor))
+            focus(placement.window)
+            for key, modifiers in self.select_all_keys:
+                x.key(key, modifiers)
+            x.type("abc")
+            x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
+            try:
+                dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), timeout=8, what="the error dialog")
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         try:
             client = steady_geometry(x, dialog)
             left, right, top, bottom = frame_extents(x, dialog)
@@ -254,6 +263,58 @@ class SwayTest(PlacementChecks):
                                              round(area[3]))
                         self.assert_basic_picture_in_blocks(grab, factor)
                     measure_sway(PROGRAM, *screen, scale, APP_ID, check=check)
+
+
+# Modes that an X server of 2560 x 1440 can switch its screen to, as a laptop's screen does when an
+# outer screen takes over: (width, height, the xrandr mode line's clock and timings).
+SCREEN_MODES = {(1920, 1080): "173.00 1920 2048 2248 2576 1080 1083 1088 1120",
+                (1366, 768): "85.25 1366 1440 1576 1784 768 771 781 798"}
+
+
+class ScreenChangeTest(PlacementChecks):
+    """The screen's size changes while the program runs (RandR, as when a laptop's lid closes on an
+    outer screen): the window takes the factor that fits the new size and stays whole on the screen."""
+
+    def switch(self, x, width, height):
+        import subprocess
+        if (width, height) in SCREEN_MODES:
+            name = f"{width}x{height}"
+            for command in (["xrandr", "--newmode", name, *SCREEN_MODES[width, height].split()],
+                            ["xrandr", "--addmode", "screen", name]):
+                subprocess.run(command, env=x.environment(), capture_output=True)
+        subprocess.run(["xrandr", "--output", "screen", "--mode", f"{width}x{height}", "--fb", f"{width}x{height}"],
+                       env=x.environment(), check=True, capture_output=True)
+        wait_for(lambda: x.display.screen().root.get_geometry().width == width or None, what="the new screen size")
+
+    def test_the_window_is_fitted_again_when_the_screen_changes_its_size(self):
+        from placement import set_dpi, steady_geometry
+        from xharness import XServer
+        with XServer(2560, 1440, dpi=144) as x:
+            app = x.start(PROGRAM)
+            self.addCleanup(app.wait)
+            self.addCleanup(app.kill)
+            form = wait_for(lambda: named_window(x, "Form1"), what="the window")
+            place = STORED
+            # Each size, and the place and factor that the rule gives from where the window stands:
+            # factor 2 fits 2560 x 1440 and 1 the smaller ones; (716, 50) holds 922 x 695 on 1920 x 1080,
+            # not on 1366 x 768, where it moves left to (444, 50); back on 2560 x 1440 at factor 2, that
+            # place holds it to the last row.
+            for (width, height), factor, expected in (((2560, 1440), 2, (716, 50)), ((1920, 1080), 1, (716, 50)),
+                                                      ((1366, 768), 1, (444, 50)), ((2560, 1440), 2, (444, 50))):
+                with self.subTest(screen=(width, height)):
+                    if (width, height) != (x.width, x.height) or place != STORED:
+                        self.switch(x, width, height)
+                    x.width, x.height = width, height
+                    client = wait_for(lambda: (lambda g: g if g[2] == CLIENT[0] * factor else None)(
+                        steady_geometry(x, form)), what=f"the window at factor {factor}")
+                    self.assertEqual(client, (*expected, *scaled(CLIENT, factor)))
+                    x.move_pointer(0, 0)
+                    picture = x.steady_grab(form)
+                    self.assert_captions_clear(picture, factor)
+                    x.click_in(form, *scaled(centre(BUTTON2), factor))
+                    area = scaled(IMAGE1, factor)
+                    self.assert_basic_picture_in_blocks(lambda: x.grab(form, *area), factor)
+                    place = expected
 
 
 if __name__ == "__main__":
