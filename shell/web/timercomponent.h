@@ -1,0 +1,26 @@
+#pragma once
+
+#include "modes/timer.h"
+#include "shell/web/control.h"
+
+// A timer component of the window: the timer's rules on top of the page's periodic timer
+// (setInterval; clearInterval stops it). The page delivers a tick between other events and drops one
+// that comes late rather than making it up. Its ticks are events of the application: dropped once the
+// application has ended, and whatever escapes them is reported.
+class TimerComponent : public Component, private TimerBackend {
+public:
+    explicit TimerComponent(std::string name);
+    ~TimerComponent() override;
+
+    TTimer& timer() { return m_timer; }
+    // Stops the page's timer for good, when the program ends.
+    void halt() { stop(); }
+
+private:
+    bool start(std::uint32_t intervalMs) override;
+    void stop() override;
+
+    int m_id = 0;
+    PageEvent m_tick;
+    TTimer m_timer;
+};
