@@ -2,6 +2,7 @@
 // the window from, or refuses them with a read error that says so; nothing else may come out of it.
 
 #include "modes/errors.h"
+#include "shell/common/form1names.h"
 #include "shell/common/formlayout.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace {
 // focus order holds only controls, in TabOrder.
 void checkAccepted(const FormLayout& layout)
 {
-    for (const ComponentReference& reference : FormLayout::references()) {
+    for (const ComponentReference& reference : form1References) {
         const ComponentLayout& component = layout.component(reference.name, reference.kind);
         if (component.name != reference.name || component.kind != reference.kind)
             fail("a reference found another component");

@@ -1,12 +1,15 @@
 // Renders the application icon at build time: the first frame of the basic picture, drawn by the
 // program's own handlers on its own surface, cut to the square and scaled to each icon size.
 //
-// Usage: render_icon <output directory> <size>...   writes <output directory>/<size>.png for each size.
+// Usage: render_icon <output directory> <size>...   writes <output directory>/<size>.png for each size,
+// and <size>.argb: the same pixels as 32-bit words in this machine's order, as the program's window
+// hands them to the window system, so that the program loads its icon without decoding anything.
 
 #include "modes/form.h"
 #include "modes/unit1.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -87,7 +90,10 @@ int main(int argc, char* argv[])
         const int size = std::atoi(argv[i]);
         const QString path = QDir(directory).filePath(QString::number(size) + QStringLiteral(".png"));
         const QImage icon = picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (size <= 0 || !icon.save(path, "PNG")) {
+        QFile pixels(QDir(directory).filePath(QString::number(size) + QStringLiteral(".argb")));
+        const auto bytes = static_cast<qint64>(icon.sizeInBytes());
+        if (size <= 0 || !icon.save(path, "PNG") || !pixels.open(QIODevice::WriteOnly)
+            || pixels.write(reinterpret_cast<const char*>(icon.constBits()), bytes) != bytes) {
             std::fprintf(stderr, "%s: cannot write the %s pixel icon\n", argv[0], argv[i]);
             return EXIT_FAILURE;
         }

@@ -1,6 +1,7 @@
 #include "shell/common/formlayout.h"
 
 #include "modes/errors.h"
+#include "shell/common/form1names.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,26 +18,6 @@ using Json = nlohmann::json;
 {
     throw EReadError("Error reading Form1: " + what);
 }
-
-constexpr std::array<ComponentReference, 12> windowReferences{{
-    {"Button1", ComponentClass::TButton},
-    {"Button2", ComponentClass::TButton},
-    {"Button3", ComponentClass::TButton},
-    {"Button4", ComponentClass::TButton},
-    {"Edit1", ComponentClass::TEdit},
-    {"Edit2", ComponentClass::TEdit},
-    {"Image1", ComponentClass::TImage},
-    {"Label1", ComponentClass::TLabel},
-    {"Label2", ComponentClass::TLabel},
-    {"Timer1", ComponentClass::TTimer},
-    {"Timer2", ComponentClass::TTimer},
-    {"Timer3", ComponentClass::TTimer},
-}};
-
-constexpr std::array<const char*, 8> windowHandlers{
-    "Button1Click", "Button2Click", "Button3Click", "Button4Click",
-    "FormCreate", "Timer1Timer", "Timer2Timer", "Timer3Timer",
-};
 
 // The values of one component or of the window, each checked for its type as it is read.
 class Properties {
@@ -80,7 +61,7 @@ public:
     std::string handler(const std::string& key) const
     {
         std::string name = text(key);
-        if (std::find(windowHandlers.begin(), windowHandlers.end(), name) == windowHandlers.end())
+        if (std::find(form1Handlers.begin(), form1Handlers.end(), name) == form1Handlers.end())
             layoutError("TForm1 has no handler " + name);
         return name;
     }
@@ -248,21 +229,11 @@ FormLayout FormLayout::read(std::string_view text)
         for (const Json& component : *components)
             form.components.push_back(readComponent(component));
     }
-    for (const ComponentReference& reference : windowReferences) {
+    for (const ComponentReference& reference : form1References) {
         if (!findComponent(form, reference.name, reference.kind))
-            layoutError(std::string("the layout has no ") + reference.name);
+            layoutError("the layout has no " + std::string(reference.name));
     }
     return form;
-}
-
-std::span<const ComponentReference> FormLayout::references()
-{
-    return windowReferences;
-}
-
-std::span<const char* const> FormLayout::handlerNames()
-{
-    return windowHandlers;
 }
 
 const ComponentLayout& FormLayout::component(std::string_view name, ComponentClass kind) const

@@ -4,16 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A component that the window refers to by name, and the class it must have.
-struct ComponentReference {
-    const char* name;
-    ComponentClass kind;
-};
 
 // The window's stored layout as plain values: the window's own properties and its components in the
 // layout's order. Reading it checks every name: the classes, the properties of each class, the
@@ -30,11 +23,6 @@ struct FormLayout {
 
     // Parses and checks a stored layout.
     static FormLayout read(std::string_view text);
-
-    // The window's twelve references, in the order the window declares them.
-    static std::span<const ComponentReference> references();
-    // The names of the window's eight handlers.
-    static std::span<const char* const> handlerNames();
 
     // The first component of that name and class; every reference has one once the layout is read.
     const ComponentLayout& component(std::string_view name, ComponentClass kind) const;

@@ -1,5 +1,6 @@
 #include "shell/qt/accessibility.h"
 
+#include "shell/common/screenreader.h"
 #include "shell/qt/announcer.h"
 #include "shell/qt/tform1.h"
 
@@ -11,6 +12,11 @@
 #include <tuple>
 
 namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The application's name for screen readers, given when the interfaces are installed: the factory
 // that makes the interfaces is a plain function.
@@ -32,9 +38,9 @@ public:
     {
         auto* form = qobject_cast<TForm1*>(widget()->parentWidget());
         if (kind == QAccessible::Name)
-            return QStringLiteral("Kresliaca plocha");
+            return fromUtf8(drawingAreaName());
         if (kind == QAccessible::Description && form)
-            return drawingDescription(*form);
+            return describeDrawing(*form);
         return QAccessibleWidget::text(kind);
     }
 };
@@ -62,7 +68,7 @@ QAccessibleInterface* accessibleInterface(const QString& className, QObject* obj
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == u"Announcer" && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    if (className == u"ErrorDialog" && object->isWidgetType())
+    if (className == u"ErrorReport" && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
 }
@@ -75,27 +81,17 @@ void installAccessibleInterfaces(const QString& name)
     QAccessible::installFactory(accessibleInterface);
 }
 
-QString drawingDescription(const TForm1& form)
+QString describeDrawing(TForm1& form)
 {
-    switch (form.runningDrawing()) {
-    case TForm1::Drawing::BasicPicture:
-        return QStringLiteral("Kreslí sa základný obrázok.");
-    case TForm1::Drawing::SizedPicture:
-        return QStringLiteral("Kreslí sa obrázok so zvolenou veľkosťou kruhu.");
-    case TForm1::Drawing::Ball:
-        return QStringLiteral("Kreslí sa lopta, ktorá sa odráža od okrajov.");
-    case TForm1::Drawing::None:
-        break;
-    }
-    return QStringLiteral("Nič sa nekreslí.");
+    return fromUtf8(drawingDescription(runningDrawing(form)));
 }
 
 void describeForScreenReaders(TForm1& form)
 {
-    // Both labels read the same, and a screen reader names an entry after the label that labels it, so
-    // each label and its entry are named after the label's text and the button that reads the entry.
+    // Each label labels the entry below it, and both are named after the label and the button that
+    // reads the entry, since both labels read the same.
     const auto nameOf = [](const TLabel* label, const TButton* button) {
-        return QStringLiteral("%1 (%2)").arg(label->text().simplified(), button->text());
+        return QString::fromStdString(entryName(label->text().toStdString(), button->text().toStdString()));
     };
     for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
                                        std::tuple{form.Label2, form.Edit2, form.Button4}}) {
@@ -110,6 +106,6 @@ void describeForScreenReaders(TForm1& form)
     QObject::connect(&form, &TForm1::commandCompleted, announcer, [&form, announcer] {
         QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
-        announcer->announce(drawingDescription(form));
+        announcer->announce(describeDrawing(form));
     });
 }

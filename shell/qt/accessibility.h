@@ -17,4 +17,4 @@ void installAccessibleInterfaces(const QString& applicationName);
 void describeForScreenReaders(TForm1& form);
 
 // The drawing area's description: which drawing the window runs, in the interface's language.
-QString drawingDescription(const TForm1& form);
+QString describeDrawing(TForm1& form);

@@ -1,6 +1,6 @@
 #include "shell/qt/captionfit.h"
 
-#include "shell/common/fittingsize.h"
+#include "shell/qt/fittingsize.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

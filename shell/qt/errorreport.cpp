@@ -59,7 +59,7 @@ constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Q
 
 } // namespace
 
-ErrorDialog::ErrorDialog(const QString& title, const QString& text, QWidget* parent)
+ErrorReport::ErrorReport(const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent, dialogFlags)
 {
     setWindowTitle(title);
@@ -124,7 +124,7 @@ ErrorDialog::ErrorDialog(const QString& title, const QString& text, QWidget* par
 
 // Sizes the message to its longest line, up to widestLine, and the dialog to the message; where that
 // would reach past the screen, the message gets the room that is left and a scroll bar.
-void ErrorDialog::fitToScreen()
+void ErrorReport::fitToScreen()
 {
     const QSize room = screenForDialog(this)->availableGeometry().size() - windowFrame(this);
     // What the dialog adds around the message, found with a message area of a known size.
@@ -158,7 +158,7 @@ void ErrorDialog::fitToScreen()
 
 // A dialog with a parent is marked as that window's modal dialog once it is shown, before it is first
 // drawn, so that a compositor which places windows when they are first drawn places it over its parent.
-void ErrorDialog::setVisible(bool visible)
+void ErrorReport::setVisible(bool visible)
 {
     QDialog::setVisible(visible);
     if (visible && parentWidget() && !m_markedModal) {
@@ -168,7 +168,7 @@ void ErrorDialog::setVisible(bool visible)
 }
 
 // As in the toolkit's message boxes, the accelerator of OK works without Alt: the message takes no typing.
-void ErrorDialog::keyPressEvent(QKeyEvent* event)
+void ErrorReport::keyPressEvent(QKeyEvent* event)
 {
     const auto commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
     if (event->key() == Qt::Key_O && !(event->modifiers() & commands)) {
@@ -178,8 +178,8 @@ void ErrorDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool askToIgnore(const QString& title, const QString& text, QWidget* parent)
+bool ErrorReport::askToIgnore(const QString& title, const QString& text, QWidget* parent)
 {
-    ErrorDialog dialog(title, text, parent);
+    ErrorReport dialog(title, text, parent);
     return dialog.exec() == QDialog::Accepted;
 }

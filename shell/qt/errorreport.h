@@ -11,11 +11,16 @@ class QTextEdit;
 // lines, and it can be selected and copied. A message larger than the screen allows scrolls inside the
 // dialog, so that the dialog and its buttons stay on the screen. Given a parent window, the dialog
 // belongs to it: the window system places it over that window and on its screen.
-class ErrorDialog : public QDialog {
+class ErrorReport : public QDialog {
     Q_OBJECT
 
 public:
-    ErrorDialog(const QString& title, const QString& text, QWidget* parent = nullptr);
+    ErrorReport(const QString& title, const QString& text, QWidget* parent = nullptr);
+
+    // Shows the modal error dialog over every window of the program and waits for the answer:
+    // true for OK, false for Cancel, Escape or the close box. Timers go on ticking meanwhile. The dialog
+    // belongs to `parent`, the window that the error came from, when there is one.
+    static bool askToIgnore(const QString& title, const QString& text, QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -37,8 +42,3 @@ private:
     QPushButton* m_cancel = nullptr;
     bool m_markedModal = false;
 };
-
-// Shows the modal error dialog over every window of the program and waits for the answer:
-// true for OK, false for Cancel, Escape or the close box. Timers go on ticking meanwhile. The dialog
-// belongs to `parent`, the window that the error came from, when there is one.
-bool askToIgnore(const QString& title, const QString& text, QWidget* parent = nullptr);

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "shell/qt/tform1.h"
+
 #include <QString>
 
-#include <utility>
+#include <functional>
 #include <vector>
 
-class QWidget;
-class TForm1;
-class TimerComponent;
 struct ComponentLayout;
 struct FormLayout;
 
-// Builds the components of a TForm1 from its stored layout: creates each one in the layout's order,
-// owned by the window, gives it its stored values, and binds every event that the layout names to the
-// window's handler of that name. The layout's values and names are read and checked below the shell;
-// what the window does not know is an EReadError from there.
+// Reads a TForm1's stored layout from the program's resources and makes its components on Qt's
+// widgets, owned by the window, with their stored values. Which components, in which order, and how
+// their events and references are bound is the shared form builder's; the layout's values and names
+// are read and checked below the shell, and what the window does not know is an EReadError there.
 class LayoutReader {
 public:
     explicit LayoutReader(TForm1& form);
@@ -22,16 +21,18 @@ public:
     // Reads the layout stored as `resource`; false when there is no such resource.
     bool read(const QString& resource);
 
+    TImage* makeImage(const ComponentLayout& component);
+    TButton* makeButton(const ComponentLayout& component);
+    TEdit* makeEdit(const ComponentLayout& component);
+    TLabel* makeLabel(const ComponentLayout& component);
+    TimerComponent* makeTimer(const ComponentLayout& component);
+    void bindClick(TButton* button, std::function<bool()> click);
+    void setTabOrder(const std::vector<QWidget*>& order);
+    void setFormProperties(const FormLayout& layout);
+
 private:
-    void readFormProperties(const FormLayout& layout);
-    void readComponent(const ComponentLayout& component);
-    void readControl(QWidget* control, const ComponentLayout& component);
-    void readTimer(TimerComponent* timer, const ComponentLayout& component);
-    template<typename T>
-    T* component(const char* name) const;
-    void bindReferences();
-    void applyTabOrder(const FormLayout& layout);
+    template<typename Control>
+    Control* place(Control* control, const ComponentLayout& component);
 
     TForm1& m_form;
-    std::vector<std::pair<const ComponentLayout*, QWidget*>> m_controls;
 };

@@ -1,5 +1,4 @@
 #include "shell/qt/tapplication.h"
-#include "shell/qt/tform1.h"
 
 int main(int argc, char* argv[])
 {

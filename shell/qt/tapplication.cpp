@@ -1,22 +1,21 @@
 #include "shell/qt/tapplication.h"
 
+#include "shell/common/programtitle.h"
 #include "shell/qt/accessibility.h"
 #include "shell/qt/captionfit.h"
 #include "shell/qt/errorreport.h"
-#include "modes/errors.h"
 #include "shell/qt/layoutreader.h"
-#include "shell/common/programtitle.h"
-#include "shell/qt/tform1.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QIcon>
-#include <QTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 #include <cstdlib>
+#include <cstring>
 
 TApplication* Application = nullptr;
-bool RequireDerivedFormResource = false;
 
 namespace {
 
@@ -46,17 +45,30 @@ QFont inLogicalPixels(QFont font)
     return font;
 }
 
-constexpr int startupFailureStatus = 217;
-// How long after the first frame is painted the window's icon comes, and how long after the window
-// is shown at the latest, for a window that the desktop keeps from being painted.
-constexpr int iconAfterTheFirstFrameMs = 100;
-constexpr int iconAtTheLatestMs = 1000;
+// The icon's six sizes, as the build renders them: square images of 32-bit pixels, stored as they lie
+// in memory, so that loading them decodes nothing.
+constexpr int iconSizes[] = {16, 32, 48, 64, 128, 256};
+
+QIcon mainIcon()
+{
+    QIcon icon;
+    for (const int size : iconSizes) {
+        const QResource resource(QStringLiteral(":/MAINICON/%1.argb").arg(size));
+        const QByteArray pixels = resource.uncompressedData();
+        QImage image(size, size, QImage::Format_ARGB32);
+        if (pixels.size() != image.sizeInBytes())
+            continue;
+        std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
 
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(withToolkitSettings(argc), argv)
-    , m_title(TitleFromProgramPath(argc > 0 ? argv[0] : ""))
+    , ApplicationSteps(TitleFromProgramPath(argc > 0 ? argv[0] : ""))
 {
     Application = this;
     // The desktop entry's id: the Wayland app_id, and the class of the X11 WM_CLASS, whose instance
@@ -65,97 +77,47 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(KRUHY_APP_ID));
     setFont(inLogicalPixels(font()));
     // What screen readers see of the program's own classes, for every window it will have.
-    installAccessibleInterfaces(m_title);
+    installAccessibleInterfaces(QString::fromStdString(Title()));
 }
 
-// The windows go before the window system that shows them.
 TApplication::~TApplication()
 {
-    m_forms.clear();
     Application = nullptr;
 }
 
-QString TApplication::TitleFromProgramPath(std::string_view path)
-{
-    return QString::fromStdString(::TitleFromProgramPath(path));
-}
-
-// The icon MAINICON is the window system's, for the task bar and the window's frame, and no part of the
-// window's first frame. Decoding its six images and handing them to the window system cost an eighth of
-// the start, so the icon is loaded a moment after the first frame is painted, or before the error
-// dialog when that comes first.
+// The window system takes the icon with the window's first showing, so that a task bar never shows
+// a placeholder for it.
 void TApplication::Initialize()
 {
-    installEventFilter(this);
+    setWindowIcon(mainIcon());
 }
 
-bool TApplication::eventFilter(QObject* watched, QEvent* event)
+bool TApplication::ReadForm(TForm1& form, const QString& resource)
 {
-    if (event->type() == QEvent::Paint && !m_iconLoaded) {
-        removeEventFilter(this);
-        // Not at once: the window system is still putting the frame on the screen, and the icon's work
-        // would compete with it for the processor.
-        QTimer::singleShot(iconAfterTheFirstFrameMs, this, &TApplication::loadIcon);
-    }
-    return QApplication::eventFilter(watched, event);
-}
-
-// One icon of six sizes; the window system picks the size it needs.
-void TApplication::loadIcon()
-{
-    if (m_iconLoaded)
-        return;
-    m_iconLoaded = true;
-    removeEventFilter(this);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
-}
-
-void TApplication::CreateForm(TForm1*& reference)
-{
-    reference = m_forms.emplace_back(std::make_unique<TForm1>(*this)).get();
-    try {
-        ReadForm(*reference, QStringLiteral(":/TFORM1"));
-    } catch (...) {
-        m_forms.pop_back();
-        reference = nullptr;
-        m_startupFailed = true;
-        reportErrors([] { throw; });
-        return;
-    }
-    if (!m_mainForm)
-        m_mainForm = reference;
-}
-
-void TApplication::ReadForm(TForm1& form, const QString& resource)
-{
-    if (!LayoutReader(form).read(resource)) {
-        if (!RequireDerivedFormResource)
-            return;   // a window without a stored layout keeps its defaults and has no components
-        throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be"
-                           " used. See the global variable RequireDerivedFormResource.");
-    }
+    if (!LayoutReader(form).read(resource))
+        return false;
     fitCaptions(form);
     describeForScreenReaders(form);
-    form.Loaded();
+    return true;
 }
 
-int TApplication::Run()
+bool TApplication::readForm(TForm1& form)
 {
-    if (m_startupFailed)
-        return startupFailureStatus;
-    if (m_mainForm)
-        m_mainForm->show();
-    // A window that the desktop keeps from being painted (one started minimised) still gets its icon.
-    QTimer::singleShot(iconAtTheLatestMs, this, &TApplication::loadIcon);
+    return ReadForm(form, QStringLiteral(":/TFORM1"));
+}
+
+void TApplication::showForm(TForm1& form)
+{
+    form.show();
+}
+
+int TApplication::runEventLoop()
+{
     return exec();
 }
 
-void TApplication::Terminate()
+void TApplication::quitEventLoop()
 {
-    m_terminated = true;
     quit();
 }
 
@@ -166,19 +128,18 @@ QWidget* TApplication::reportParent() const
 {
     if (QWidget* active = activeWindow())
         return active;
-    if (m_mainForm && m_mainForm->isVisible())
-        return m_mainForm;
+    if (MainForm() && MainForm()->isVisible())
+        return MainForm();
     return nullptr;
 }
 
-void TApplication::HandleException(const std::string& message)
+void TApplication::showReport(const std::string& text)
 {
-    if (m_reporting)
-        std::_Exit(0);
-    m_reporting = true;
-    loadIcon();
-    const bool ignore = askToIgnore(m_title, QString::fromStdString(ExceptionReportText(message)), reportParent());
-    if (!ignore)
-        std::_Exit(0);
-    m_reporting = false;
+    reportAnswered(ErrorReport::askToIgnore(QString::fromStdString(Title()), QString::fromStdString(text),
+                                            reportParent()));
+}
+
+void TApplication::endAtOnce()
+{
+    std::_Exit(0);
 }

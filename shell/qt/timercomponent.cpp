@@ -5,19 +5,12 @@
 #include <climits>
 #include <utility>
 
-TimerComponent::TimerComponent(QObject* owner)
+TimerComponent::TimerComponent(QObject* owner, std::function<bool()> terminating)
     : QObject(owner)
-    , m_timer(*this, [this] { return m_terminating && m_terminating(); })
+    , m_timer(*this, std::move(terminating))
 {
     m_qtimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_qtimer, &QTimer::timeout, this, &TimerComponent::tick);
-}
-
-void TimerComponent::bind(TTimer::Handler onTimer, Reporter report, std::function<bool()> terminating)
-{
-    m_report = std::move(report);
-    m_terminating = std::move(terminating);
-    m_timer.SetOnTimer(std::move(onTimer));
+    connect(&m_qtimer, &QTimer::timeout, this, [this] { m_timer.Tick(); });
 }
 
 bool TimerComponent::start(std::uint32_t intervalMs)
@@ -30,13 +23,4 @@ bool TimerComponent::start(std::uint32_t intervalMs)
 void TimerComponent::stop()
 {
     m_qtimer.stop();
-}
-
-// A timer that was never bound has no handler, and its ticks do nothing that could fail.
-void TimerComponent::tick()
-{
-    if (m_report)
-        m_report([this] { m_timer.Tick(); });
-    else
-        m_timer.Tick();
 }

@@ -9,8 +9,10 @@ Control::Control(std::string name, int controlId)
 // The form destroys its children with itself; a control that goes first takes its window along.
 Control::~Control()
 {
-    if (m_handle && IsWindow(m_handle))
+    if (m_handle && IsWindow(m_handle)) {
+        SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
         DestroyWindow(m_handle);
+    }
 }
 
 void Control::SetBounds(int left, int top, int width, int height)
@@ -22,11 +24,18 @@ void Control::SetBounds(int left, int top, int width, int height)
 }
 
 void Control::createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
-                           DWORD exStyle)
+                           DWORD exStyle, bool ownClass)
 {
     m_handle = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controlId)),
-                               GetModuleHandleW(nullptr), nullptr);
+                               GetModuleHandleW(nullptr), ownClass ? this : nullptr);
+    if (!ownClass)
+        SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Control* Control::ofWindow(HWND window)
+{
+    return window ? reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
 
 void Control::rescale(int factor, HFONT font)

@@ -25,9 +25,14 @@ public:
     // Puts the window at its place at the factor, in the font that was made for that factor.
     virtual void rescale(int factor, HFONT font);
 
+    // The control of one of the program's child windows, kept with the window; null for another window.
+    static Control* ofWindow(HWND window);
+
 protected:
+    // Makes the control's window. A window class of the system's keeps the control in its user data;
+    // one of the program's own gets it as its creation parameter and keeps it there itself.
     void createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
-                      DWORD exStyle = 0);
+                      DWORD exStyle = 0, bool ownClass = false);
     // The size in screen pixels at the factor; a control that sizes itself to its text overrides it.
     virtual SIZE screenSize(int factor, HFONT font) const;
 

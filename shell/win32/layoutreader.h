@@ -1,19 +1,20 @@
 #pragma once
 
-#include "shell/common/componentlayout.h"
+#include "shell/win32/tform1.h"
 
 #include <windows.h>
 
-#include <map>
+#include <functional>
+#include <vector>
 
-class Component;
-class TForm1;
+struct ComponentLayout;
 struct FormLayout;
 
-// Builds the components of a TForm1 from its stored layout, the program's resource of that name:
-// creates each one in the layout's order, owned by the window, gives it its stored values, and binds
-// every event that the layout names to the window's handler of that name. The layout's values and
-// names are read and checked below the shell; what the window does not know is an EReadError there.
+// Reads a TForm1's stored layout, the program's resource of that name, and makes its components on
+// the window system's own windows and timers, owned by the window, with their stored values. Which
+// components, in which order, and how their events and references are bound is the shared form
+// builder's; the layout's values and names are read and checked below the shell, and what the window
+// does not know is an EReadError there.
 class LayoutReader {
 public:
     explicit LayoutReader(TForm1& form);
@@ -21,15 +22,22 @@ public:
     // Reads the layout stored as the resource `resource`; false when there is no such resource.
     bool read(const wchar_t* resource);
 
+    TImage* makeImage(const ComponentLayout& component);
+    TButton* makeButton(const ComponentLayout& component);
+    TEdit* makeEdit(const ComponentLayout& component);
+    TLabel* makeLabel(const ComponentLayout& component);
+    TimerComponent* makeTimer(const ComponentLayout& component);
+    void bindClick(TButton* button, std::function<bool()> click);
+    void setTabOrder(std::vector<Control*> order);
+    void setFormProperties(const FormLayout& layout);
+
     // The first control's id; the others follow in the layout's order.
     static constexpr int firstControlId = 100;
 
 private:
-    void build(const FormLayout& layout);
     template<typename T>
-    T* component(const FormLayout& layout, const char* name, ComponentClass kind) const;
-    void bindReferences(const FormLayout& layout);
+    T* place(std::unique_ptr<T> control, const ComponentLayout& component);
 
     TForm1& m_form;
-    std::map<const ComponentLayout*, Component*> m_components;
+    int m_nextControlId = firstControlId;
 };

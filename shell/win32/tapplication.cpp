@@ -1,9 +1,8 @@
 #include "shell/win32/tapplication.h"
 
-#include "shell/win32/errorreport.h"
-#include "modes/errors.h"
 #include "shell/common/programtitle.h"
-#include "shell/win32/tform1.h"
+#include "shell/win32/errorreport.h"
+#include "shell/win32/layoutreader.h"
 #include "shell/win32/unicode.h"
 
 #include <commctrl.h>
@@ -11,11 +10,8 @@
 #include <cstdlib>
 
 TApplication* Application = nullptr;
-bool RequireDerivedFormResource = false;
 
 namespace {
-
-constexpr int startupFailureStatus = 217;
 
 std::string programPath()
 {
@@ -33,19 +29,16 @@ std::string programPath()
 } // namespace
 
 TApplication::TApplication()
-    : m_title(TitleFromProgramPath(programPath()))
+    : ApplicationSteps(TitleFromProgramPath(programPath()))
 {
     Application = this;
 }
 
-// The windows go before the application object.
 TApplication::~TApplication()
 {
-    m_forms.clear();
     Application = nullptr;
 }
 
-// Loads the version 6 common controls that the program's manifest asks for, and the icon.
 void TApplication::Initialize()
 {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -54,35 +47,24 @@ void TApplication::Initialize()
                                            LR_DEFAULTSIZE | LR_SHARED));
 }
 
-void TApplication::CreateForm(TForm1*& reference)
+bool TApplication::readForm(TForm1& form)
 {
-    reference = m_forms.emplace_back(std::make_unique<TForm1>()).get();
-    try {
-        reference->ReadLayout(L"TFORM1");
-    } catch (...) {
-        m_forms.pop_back();
-        reference = nullptr;
-        m_startupFailed = true;
-        reportErrors([] { throw; });
-        return;
-    }
-    if (!m_mainForm)
-        m_mainForm = reference;
+    return LayoutReader(form).read(L"TFORM1");
+}
+
+void TApplication::showForm(TForm1& form)
+{
+    form.Show();
 }
 
 // The dialog keys (Tab, Shift+Tab, Enter, Escape) of the main window go through the dialog manager.
-int TApplication::Run()
+int TApplication::runEventLoop()
 {
-    if (m_startupFailed)
-        return startupFailureStatus;
-    if (m_mainForm)
-        m_mainForm->Show();
-    else
-        Terminate();
+    HWND mainWindow = MainForm()->Handle();
     MSG message;
     // The quit message comes once the messages already posted are handled.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (m_mainForm && IsDialogMessageW(m_mainForm->Handle(), &message))
+        if (IsDialogMessageW(mainWindow, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -90,20 +72,17 @@ int TApplication::Run()
     return 0;
 }
 
-void TApplication::Terminate()
+void TApplication::quitEventLoop()
 {
-    if (!m_terminated)
-        PostQuitMessage(0);
-    m_terminated = true;
+    PostQuitMessage(0);
 }
 
-void TApplication::HandleException(const std::string& message)
+void TApplication::showReport(const std::string& text)
 {
-    if (m_reporting)
-        std::_Exit(0);
-    m_reporting = true;
-    const bool ignore = ErrorReport::askToIgnore(m_title, ExceptionReportText(message), m_icon);
-    if (!ignore)
-        std::_Exit(0);
-    m_reporting = false;
+    reportAnswered(ErrorReport::askToIgnore(Title(), text, m_icon));
+}
+
+void TApplication::endAtOnce()
+{
+    std::_Exit(0);
 }

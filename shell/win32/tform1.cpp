@@ -1,12 +1,7 @@
 #include "shell/win32/tform1.h"
 
-#include "modes/errors.h"
-#include "shell/common/formlayout.h"
-#include "shell/win32/layoutreader.h"
 #include "shell/win32/screenscale.h"
-#include "shell/win32/tapplication.h"
 
-#include <map>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -42,7 +37,8 @@ void registerWindowClass(WNDPROC procedure)
 
 // The window exists on the window system from the start, hidden, so that the components can be its
 // children as the layout is read.
-TForm1::TForm1()
+TForm1::TForm1(FormOwner& owner)
+    : Form1Base(owner, nullptr)
 {
     registerWindowClass(&ownerWindowProcedure<TForm1>);
     m_handle = CreateWindowExW(windowExStyle, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -65,42 +61,12 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
-void TForm1::ReadLayout(const wchar_t* resource)
-{
-    if (!LayoutReader(*this).read(resource)) {
-        if (!RequireDerivedFormResource)
-            return;   // a window without a stored layout keeps its defaults and has no components
-        throw EResNotFound(resourceNotFoundMessage("TForm1"));
-    }
-    // Timers decide once, after the whole layout is read, whether they run.
-    for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
-        timer->timer().EndLoading();
-    if (OnCreate)
-        run(OnCreate, nullptr);
-}
-
 void TForm1::Show()
 {
     ShowWindow(m_handle, SW_SHOWNORMAL);
     UpdateWindow(m_handle);
     if (m_lastFocus)
         SetFocus(m_lastFocus);
-}
-
-TForm1::Handler TForm1::handler(std::string_view name)
-{
-    static const std::map<std::string_view, Handler> handlers{
-        {"Button1Click", &TForm1::Button1Click},
-        {"Button2Click", &TForm1::Button2Click},
-        {"Button3Click", &TForm1::Button3Click},
-        {"Button4Click", &TForm1::Button4Click},
-        {"FormCreate", &TForm1::FormCreate},
-        {"Timer1Timer", &TForm1::Timer1Timer},
-        {"Timer2Timer", &TForm1::Timer2Timer},
-        {"Timer3Timer", &TForm1::Timer3Timer},
-    };
-    const auto found = handlers.find(name);
-    return found == handlers.end() ? nullptr : found->second;
 }
 
 // The stored place is the frame's top left corner; the size is the client area's. Both are logical
@@ -129,23 +95,6 @@ void TForm1::setTabOrder(std::vector<Control*> order)
     m_lastFocus = m_tabOrder.empty() ? nullptr : m_tabOrder.front()->Handle();
 }
 
-// An error that escapes a click is reported where the click is delivered.
-void TForm1::bindClick(TButton* button, Handler handler)
-{
-    button->OnClick = [this, button, handler] { run(handler, button); };
-}
-
-// The timer reports what escapes its ticks itself.
-void TForm1::bindTimer(TimerComponent* timer, Handler handler)
-{
-    timer->timer().SetOnTimer([this, timer, handler] { (this->*handler)(timer); });
-}
-
-void TForm1::run(Handler handler, Component* sender)
-{
-    Application->reportErrors([this, handler, sender] { (this->*handler)(sender); });
-}
-
 TRect TForm1::ClientRect() const
 {
     return {0, 0, static_cast<std::int32_t>(m_clientSize.cx / m_factor),
@@ -165,25 +114,9 @@ void TForm1::rescale(int factor)
     m_factor = factor;
 }
 
-TButton* TForm1::buttonWithId(int id) const
+Control* TForm1::childControl(HWND window) const
 {
-    for (const auto& component : m_components) {
-        auto* button = dynamic_cast<TButton*>(component.get());
-        if (button && button->controlId() == id)
-            return button;
-    }
-    return nullptr;
-}
-
-Control* TForm1::focusedControl() const
-{
-    HWND focus = GetFocus();
-    for (const auto& component : m_components) {
-        auto* control = dynamic_cast<Control*>(component.get());
-        if (control && control->Handle() == focus)
-            return control;
-    }
-    return nullptr;
+    return window && GetParent(window) == m_handle ? Control::ofWindow(window) : nullptr;
 }
 
 LRESULT TForm1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -194,19 +127,19 @@ LRESULT TForm1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         // Ids of the dialog keys (IDOK for Enter where no button has the focus, IDCANCEL for Escape)
         // belong to no control: the window has no default or cancel button.
         if (HIWORD(wParam) == BN_CLICKED) {
-            if (TButton* button = buttonWithId(LOWORD(wParam)))
+            if (auto* button = dynamic_cast<TButton*>(childControl(reinterpret_cast<HWND>(lParam))))
                 button->Click();
         }
         return 0;
     case DM_GETDEFID:
         // Enter activates the button that has the focus, as Space does, and nothing else.
-        if (auto* button = dynamic_cast<TButton*>(focusedControl()))
+        if (auto* button = dynamic_cast<TButton*>(childControl(GetFocus())))
             return MAKELRESULT(button->controlId(), DC_HASDEFID);
         return 0;
     case WM_ACTIVATE:
         // The focus comes back to the control that had it when the window was last active.
         if (LOWORD(wParam) == WA_INACTIVE) {
-            if (Control* control = focusedControl())
+            if (Control* control = childControl(GetFocus()))
                 m_lastFocus = control->Handle();
         } else if (m_lastFocus && IsWindow(m_lastFocus)) {
             SetFocus(m_lastFocus);
@@ -239,19 +172,10 @@ LRESULT TForm1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         DestroyWindow(m_handle);
         return 0;
     case WM_DESTROY:
-        Application->Terminate();
+        owner().Terminate();
         return 0;
     default:
         break;
     }
     return DefWindowProcW(m_handle, message, wParam, lParam);
 }
-
-void TForm1::Button1Click(Component*) { unit1::Button1Click(m_unit, *this); }
-void TForm1::Button2Click(Component*) { unit1::Button2Click(m_unit, *this); }
-void TForm1::Button3Click(Component*) { unit1::Button3Click(m_unit, *this); }
-void TForm1::Button4Click(Component*) { unit1::Button4Click(m_unit, *this); }
-void TForm1::FormCreate(Component*) { unit1::FormCreate(m_unit, *this); }
-void TForm1::Timer1Timer(Component*) { unit1::Timer1Timer(m_unit, *this); }
-void TForm1::Timer2Timer(Component*) { unit1::Timer2Timer(m_unit, *this); }
-void TForm1::Timer3Timer(Component*) { unit1::Timer3Timer(m_unit, *this); }

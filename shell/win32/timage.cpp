@@ -14,15 +14,14 @@ TImage::TImage(std::string name, int controlId, HWND parent)
     static const ATOM registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TImage::windowProcedure;
+        windowClass.lpfnWndProc = &ownerWindowProcedure<TImage>;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = windowClassName;
         return RegisterClassExW(&windowClass);
     }();
     (void)registered;
-    createWindow(parent, windowClassName, L"", 0);
-    SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    createWindow(parent, windowClassName, L"", 0, 0, true);
 }
 
 TCanvas& TImage::Canvas()
@@ -55,14 +54,13 @@ void TImage::rescale(int factor, HFONT font)
     Control::rescale(factor, font);
 }
 
-LRESULT CALLBACK TImage::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TImage::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* image = reinterpret_cast<TImage*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (image && image->m_canvas) {
+    if (m_canvas) {
         if (message == WM_ERASEBKGND)
             return 1;   // the surface covers the whole control
         if (message == WM_PAINT) {
-            image->paint();
+            paint();
             return 0;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "modes/canvas.h"
 #include "shell/win32/control.h"
+#include "shell/win32/windowprocedure.h"
 
 #include <memory>
 
@@ -16,7 +17,8 @@ public:
     void rescale(int factor, HFONT font) override;
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ownerWindowProcedure<TImage>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
 
     std::unique_ptr<TCanvas> m_canvas;

@@ -1,49 +1,56 @@
 #include "shell/win32/timercomponent.h"
 
-#include "shell/win32/tapplication.h"
-
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <map>
+#include <utility>
 
 namespace {
 
-// The running timers by the id that the window system gave them. A tick whose id is no longer here
-// belongs to a timer stopped since, and is dropped.
-std::map<UINT_PTR, TimerComponent*>& runningTimers()
-{
-    static std::map<UINT_PTR, TimerComponent*> timers;
-    return timers;
-}
+constexpr wchar_t windowClassName[] = L"TTimer";
+// The one timer of each timer's window.
+constexpr UINT_PTR timerId = 1;
 
 // The system's timer tick is about 15.6 ms unless a program asks for a finer one, which costs power
 // for the whole system. So a period shorter than that asks for 1 ms while it runs, and only then.
 constexpr std::uint32_t coarseTick = 16;
 
-bool applicationTerminating()
-{
-    return Application->Terminated();
-}
-
 } // namespace
 
-TimerComponent::TimerComponent(std::string name)
+TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)
     : Component(std::move(name))
-    , m_timer(*this, applicationTerminating)
+    , m_timer(*this, std::move(terminating))
 {
+    static const ATOM registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &ownerWindowProcedure<TimerComponent>;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = windowClassName;
+        return RegisterClassExW(&windowClass);
+    }();
+    (void)registered;
+    m_window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleW(nullptr), this);
 }
 
-// The timer's own destructor stops a running period through stop(), while this object still exists.
-TimerComponent::~TimerComponent() = default;
+// A running period stops before the window that receives its ticks goes; the timer's own destructor
+// then finds nothing to stop.
+TimerComponent::~TimerComponent()
+{
+    stop();
+    if (m_window) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+}
 
 bool TimerComponent::start(std::uint32_t intervalMs)
 {
     const UINT period = std::clamp<std::uint32_t>(intervalMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    m_id = SetTimer(nullptr, 0, period, &TimerComponent::tick);
-    if (!m_id)
+    if (!m_window || !SetTimer(m_window, timerId, period, nullptr))
         return false;
-    runningTimers()[m_id] = this;
+    m_running = true;
     if (period < coarseTick && timeBeginPeriod(1) == TIMERR_NOERROR)
         m_fineResolution = true;
     return true;
@@ -51,22 +58,23 @@ bool TimerComponent::start(std::uint32_t intervalMs)
 
 void TimerComponent::stop()
 {
-    if (!m_id)
+    if (!m_running)
         return;
-    KillTimer(nullptr, m_id);
-    runningTimers().erase(m_id);
-    m_id = 0;
+    KillTimer(m_window, timerId);
+    m_running = false;
     if (m_fineResolution) {
         timeEndPeriod(1);
         m_fineResolution = false;
     }
 }
 
-void CALLBACK TimerComponent::tick(HWND, UINT, UINT_PTR id, DWORD)
+// A tick that fell due before the timer was stopped is no longer in the queue: KillTimer removed it.
+LRESULT TimerComponent::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto found = runningTimers().find(id);
-    if (found == runningTimers().end())
-        return;
-    TimerComponent* component = found->second;
-    Application->reportErrors([component] { component->m_timer.Tick(); });
+    if (message == WM_TIMER && wParam == timerId) {
+        if (m_running)
+            m_timer.Tick();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "shell/win32/component.h"
 #include "modes/timer.h"
+#include "shell/win32/component.h"
+#include "shell/win32/windowprocedure.h"
 
 #include <windows.h>
 
-// A timer component of the window: the timer's rules on top of a thread timer of the window system
-// (SetTimer without a window, with a callback; KillTimer stops it), whose ticks are delivered by
-// whichever message loop runs on the thread, the error dialog's included. Its ticks are events of the
-// application: dropped once the application terminates, and whatever escapes them is reported.
+#include <functional>
+
+// A timer component of the window: the timer's rules on top of a timer of the window system, owned by
+// the GUI thread, whose ticks are delivered by whichever message loop runs on the thread, the error
+// dialog's included; KillTimer stops it and drops a tick that fell due but was not delivered. Each
+// timer has a message-only window of its own that receives its ticks, so that a tick finds its timer
+// without a table of the process's timers. Its ticks no longer count once `terminating` says so.
 class TimerComponent : public Component, private TimerBackend {
 public:
-    explicit TimerComponent(std::string name);
+    TimerComponent(std::string name, std::function<bool()> terminating);
     ~TimerComponent() override;
 
     TTimer& timer() { return m_timer; }
@@ -19,9 +23,11 @@ public:
 private:
     bool start(std::uint32_t intervalMs) override;
     void stop() override;
-    static void CALLBACK tick(HWND window, UINT message, UINT_PTR id, DWORD time);
+    friend LRESULT CALLBACK ownerWindowProcedure<TimerComponent>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    UINT_PTR m_id = 0;
+    HWND m_window = nullptr;
+    bool m_running = false;
     bool m_fineResolution = false;
     TTimer m_timer;
 };

@@ -1,4 +1,5 @@
 #include "modes/errors.h"
+#include "shell/common/form1names.h"
 #include "shell/common/formlayout.h"
 
 #include <gmock/gmock.h>
@@ -137,11 +138,11 @@ TEST(FormLayoutTest, DefaultsStandWhereTheLayoutLeavesAValueOut)
 TEST(FormLayoutTest, ReferencesAreTheWindowsTwelveComponents)
 {
     std::vector<std::string> names;
-    for (const ComponentReference& reference : FormLayout::references())
-        names.push_back(reference.name);
+    for (const ComponentReference& reference : form1References)
+        names.emplace_back(reference.name);
     EXPECT_THAT(names, ::testing::ElementsAre("Button1", "Button2", "Button3", "Button4", "Edit1", "Edit2", "Image1",
                                               "Label1", "Label2", "Timer1", "Timer2", "Timer3"));
-    EXPECT_THAT(std::vector<std::string>(FormLayout::handlerNames().begin(), FormLayout::handlerNames().end()),
+    EXPECT_THAT(std::vector<std::string>(form1Handlers.begin(), form1Handlers.end()),
                 ::testing::UnorderedElementsAre("Button1Click", "Button2Click", "Button3Click", "Button4Click",
                                                 "FormCreate", "Timer1Timer", "Timer2Timer", "Timer3Timer"));
 }

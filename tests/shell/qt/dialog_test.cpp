@@ -32,7 +32,7 @@ class DialogAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(DialogAnswerTest, OkGoesOnEverythingElseIsCancel)
 {
     answerNextDialog(GetParam().key);
-    EXPECT_EQ(askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text")), GetParam().ignore);
+    EXPECT_EQ(ErrorReport::askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text")), GetParam().ignore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogAnswerTest, ::testing::Values(
@@ -50,7 +50,7 @@ QString reportText(const QString& message)
 }
 
 // The lines into which the dialog's layout has broken its text.
-int shownLines(ErrorDialog& box)
+int shownLines(ErrorReport& box)
 {
     int lines = 0;
     for (QTextBlock block = box.textArea()->document()->begin(); block.isValid(); block = block.next())
@@ -60,7 +60,7 @@ int shownLines(ErrorDialog& box)
 
 TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
 {
-    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorReport& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("kruhy"));
         const QList<QLabel*> labels = box.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 1);
@@ -86,12 +86,12 @@ TEST(DialogTest, HasTheTitleTheErrorIconAndOkBeforeCancel)
         // A screen reader reads the alert's description as the alert opens: the whole message.
         EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("<i>line</i>"));
     });
-    askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), QStringLiteral("<i>line</i>"));
 }
 
 // The window system's frame offers the title, the close box and the system menu; a dialog of fixed
 // size offers neither minimising nor maximising.
-void expectFixedDialogFlags(const ErrorDialog& box)
+void expectFixedDialogFlags(const ErrorReport& box)
 {
     const Qt::WindowFlags flags = box.windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
@@ -104,12 +104,12 @@ void expectFixedDialogFlags(const ErrorDialog& box)
 
 TEST(DialogTest, WithoutAParentItIsAWindowOfItsOwnOfFixedSize)
 {
-    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorReport& box) {
         EXPECT_EQ(box.parentWidget(), nullptr);
         EXPECT_EQ(box.windowHandle()->transientParent(), nullptr);
         expectFixedDialogFlags(box);
     });
-    askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"));
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"));
 }
 
 TEST(DialogTest, BelongsToItsParentWindowAndOpensOnItsScreen)
@@ -117,37 +117,37 @@ TEST(DialogTest, BelongsToItsParentWindowAndOpensOnItsScreen)
     QWidget window;
     window.resize(300, 200);
     window.show();
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         EXPECT_EQ(box.parentWidget(), &window);
         EXPECT_TRUE(box.isWindow()) << "a window of its own, not a part of its parent";
         EXPECT_EQ(box.windowHandle()->transientParent(), window.windowHandle());
         EXPECT_EQ(box.screen(), window.screen());
         expectFixedDialogFlags(box);
     });
-    EXPECT_TRUE(askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"), &window));
+    EXPECT_TRUE(ErrorReport::askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text"), &window));
 }
 
 TEST(DialogTest, AShortReportKeepsItsFourLinesWithoutAScrollBar)
 {
-    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorReport& box) {
         EXPECT_EQ(shownLines(box), 4);
         EXPECT_FALSE(box.textArea()->verticalScrollBar()->isVisible());
         EXPECT_EQ(box.textArea()->verticalScrollBar()->maximum(), 0) << "the whole text is in view";
     });
-    askToIgnore(QStringLiteral("kruhy"), reportText(QStringLiteral("\"abc\" is an invalid integer")));
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), reportText(QStringLiteral("\"abc\" is an invalid integer")));
 }
 
 TEST(DialogTest, TheLayoutBreaksALongWordWithoutChangingTheText)
 {
     const QString word = QStringLiteral("a1b2c3d4e5").repeated(100);
     const QString text = reportText(QStringLiteral("\"%1\" is an invalid integer").arg(word));
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         EXPECT_EQ(box.textArea()->toPlainText(), text) << "no break is written into the text";
         EXPECT_GT(shownLines(box), 10) << "the word is broken over lines";
         EXPECT_LT(box.width(), 800);
         EXPECT_FALSE(box.textArea()->verticalScrollBar()->isVisible());
     });
-    askToIgnore(QStringLiteral("kruhy"), text);
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), text);
 }
 
 // Messages larger than the screen: long words, and many short lines.
@@ -161,7 +161,7 @@ class HugeMessageTest : public ::testing::TestWithParam<HugeCase> {};
 TEST_P(HugeMessageTest, ScrollsInsideADialogThatStaysOnTheScreen)
 {
     const QString text = reportText(GetParam().message);
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         const QRect screen = box.screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box.frameGeometry())) << "the dialog at " << box.frameGeometry().x() << ","
                                                           << box.frameGeometry().y() << " size "
@@ -179,7 +179,7 @@ TEST_P(HugeMessageTest, ScrollsInsideADialogThatStaysOnTheScreen)
         EXPECT_GT(bar->maximum(), 0);
         box.okButton()->setFocus();
     });
-    askToIgnore(QStringLiteral("kruhy"), text);
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, HugeMessageTest, ::testing::Values(
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, HugeMessageTest, ::testing::Values(
 TEST(DialogTest, TheTextCanBeSelectedAndCopiedWithTheKeyboardAndTheMouse)
 {
     const QString text = reportText(QStringLiteral("\"abc\" is an invalid integer"));
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         QTextEdit* area = box.textArea();
         // A drag over the first word selects it: press at its start, move, release at its end.
         const QRect first = area->cursorRect(QTextCursor(area->document()));
@@ -219,7 +219,7 @@ TEST(DialogTest, TheTextCanBeSelectedAndCopiedWithTheKeyboardAndTheMouse)
 
         box.okButton()->setFocus();
     });
-    askToIgnore(QStringLiteral("kruhy"), text);
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), text);
 }
 
 // NUL ends a label's painting and a screen reader's strings, so the dialog shows it as its symbol;
@@ -227,13 +227,13 @@ TEST(DialogTest, TheTextCanBeSelectedAndCopiedWithTheKeyboardAndTheMouse)
 TEST(DialogTest, ANulIsShownAsItsSymbolAndNothingAfterItIsLost)
 {
     const QString message = QStringLiteral("\"1") + QChar(u'\0') + QStringLiteral("2\" is an invalid integer");
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         EXPECT_EQ(box.textArea()->toPlainText(),
                   reportText(QStringLiteral("\"1\u24002\" is an invalid integer")));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description),
                   reportText(QStringLiteral("\"1\u24002\" is an invalid integer")));
     });
-    askToIgnore(QStringLiteral("kruhy"), reportText(message));
+    ErrorReport::askToIgnore(QStringLiteral("kruhy"), reportText(message));
 }
 
 TEST(DialogTest, TheCloseBoxCountsAsCancel)
@@ -246,7 +246,7 @@ TEST(DialogTest, TheCloseBoxCountsAsCancel)
         }
     });
     poll->start(5);
-    EXPECT_FALSE(askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text")));
+    EXPECT_FALSE(ErrorReport::askToIgnore(QStringLiteral("kruhy"), QStringLiteral("text")));
 }
 
 TEST(ErrorReportDeathTest, CancelEndsTheProgramWithStatusZero)
@@ -273,31 +273,10 @@ TEST(ErrorReportTest, OkLetsTheProgramGoOnAndReportAgain)
 {
     answerNextDialog(Qt::Key_Return);
     Application->HandleException("first");
-    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorReport& box) {
         EXPECT_THAT(box.textArea()->toPlainText().toStdString(), ::testing::StartsWith("second.\n\n"));
     });
     Application->HandleException("second");
 }
-
-struct TitleCase {
-    const char* path;
-    const char* title;
-};
-
-class TitleTest : public ::testing::TestWithParam<TitleCase> {};
-
-TEST_P(TitleTest, IsTheFileNameWithoutDirectoryAndLastExtension)
-{
-    EXPECT_EQ(TApplication::TitleFromProgramPath(GetParam().path).toStdString(), GetParam().title);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, TitleTest, ::testing::Values(
-    TitleCase{"build/kruhy", "kruhy"},
-    TitleCase{"/usr/local/bin/kruhy", "kruhy"},
-    TitleCase{"kruhy", "kruhy"},
-    TitleCase{"C:\\Program Files\\kruhy.exe", "kruhy"},
-    TitleCase{"D:kruhy.exe", "kruhy"},
-    TitleCase{"/opt/kruhy.v2.bin", "kruhy.v2"},
-    TitleCase{"/opt/dir.d/kruhy", "kruhy"}));
 
 } // namespace

@@ -11,11 +11,11 @@
 
 // Answers the next modal dialog with a key as soon as it is shown, after handing it to `inspect`.
 // Armed before the action that opens the dialog, it runs inside the dialog's own event loop.
-inline void answerNextDialog(Qt::Key key, std::function<void(ErrorDialog&)> inspect = {})
+inline void answerNextDialog(Qt::Key key, std::function<void(ErrorReport&)> inspect = {})
 {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, key, inspect] {
-        auto* box = qobject_cast<ErrorDialog*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<ErrorReport*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         poll->stop();

@@ -2,8 +2,9 @@
 #include "dialogs.h"
 #include "modes/errors.h"
 #include "shell/qt/tapplication.h"
-#include "shell/qt/formowner.h"
+#include "shell/common/formowner.h"
 #include "shell/qt/tform1.h"
+#include "tests/modes/fakeform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,14 @@
 
 namespace {
 
+// Builds the window as the application does: its components from the program's stored layout, then
+// its timers decide whether they run and OnCreate runs.
+void buildWindow(TForm1& form)
+{
+    ASSERT_TRUE(TApplication::ReadForm(form, QStringLiteral(":/TFORM1")));
+    form.Loaded();
+}
+
 // A window built from the program's own stored layout, shown and active.
 class WindowTest : public ::testing::Test {
 protected:
@@ -28,7 +37,7 @@ protected:
     {
         form = std::make_unique<TForm1>(*Application);
         Form1 = form.get();
-        TApplication::ReadForm(*form, QStringLiteral(":/TFORM1"));
+        buildWindow(*form);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -187,28 +196,40 @@ TEST_F(WindowTest, TheDrawingAreaShowsTheSurfaceOneToOne)
     EXPECT_EQ(shown(26 + 450, 16 + 450), 0xffff00u);
 }
 
+// Each button reaches its handler with the entries as typed: the window's surface is, pixel for pixel,
+// the surface that the program's logic draws on a window of plain fields given the same commands.
 TEST_F(WindowTest, ButtonsReachTheirHandlers)
 {
+    Unit1 unit;
+    FakeForm expected;
+    unit1::FormCreate(unit, expected);
+    const auto expectedPixels = [&] {
+        const std::uint32_t* pixels = expected.canvas.pixels();
+        return std::vector<std::uint32_t>(pixels, pixels + std::size_t{670} * 632);
+    };
+
     form->Edit1->setText(QStringLiteral("150"));
     form->Edit2->setText(QStringLiteral("70"));
+    expected.edit1 = "150";
+    expected.edit2 = "70";
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_TRUE(form->Timer2().running());
     form->Timer2Timer(form->Timer2Component);
-    // The sized picture's last circle spans the columns 390 to 390 + 70 - 1; its middle row is full width.
-    EXPECT_EQ(surface(459, 425), 0xff0000u) << "the outline of a 70-pixel circle";
-    EXPECT_EQ(surface(460, 425), 0x0000ffu) << "the square's blue just past it";
+    unit1::Button4Click(unit, expected);
+    unit1::Timer2Timer(unit, expected);
+    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the sized picture with a 70-pixel circle";
 
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(form->Timer3().running());
     EXPECT_FALSE(form->Timer2().running());
     form->Timer3Timer(form->Timer3Component);
-    // The first step puts the 150-pixel ball at (405, 405): columns 405 to 554, its outline at 554.
-    EXPECT_EQ(surface(553, 480), 0xffff00u) << "the ball's inside reaches column 553";
-    EXPECT_NE(surface(555, 480), 0xffff00u) << "and ends at its outline";
+    unit1::Button3Click(unit, expected);
+    unit1::Timer3Timer(unit, expected);
+    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the first step of a 150-pixel ball";
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->Timer3().running());
-    EXPECT_EQ(surface(480, 480), 0xffffffu) << "cleared";
+    EXPECT_EQ(surfacePixels(), std::vector<std::uint32_t>(std::size_t{670} * 632, 0xffffffffu)) << "cleared";
 }
 
 TEST_F(WindowTest, EntriesTakeTextsOfAnyLength)
@@ -231,7 +252,7 @@ TEST_F(WindowTest, ARejectedEntryIsReportedAsTypedAndChangesNothing)
 {
     form->Edit2->setText(QStringLiteral("<b>9</b>"));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    answerNextDialog(Qt::Key_Return, [](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [](ErrorReport& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("shell_test")) << "the program file's name";
         EXPECT_EQ(box.textArea()->toPlainText(), QStringLiteral("\"<b>9</b>\" is an invalid integer.\n\n"
                                              "Press OK to ignore and risk data corruption.\n"
@@ -250,7 +271,7 @@ TEST_F(WindowTest, AnEntryWithANulIsReportedWholeWithTheNulShownAsItsSymbol)
 {
     form->Edit1->setText(QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"));
     QString shown;
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) { shown = box.textArea()->toPlainText(); });
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) { shown = box.textArea()->toPlainText(); });
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("\"1\u24002\" is an invalid integer.\n\n"
                                     "Press OK to ignore and risk data corruption.\n"
@@ -383,7 +404,7 @@ TEST_F(WindowTest, TheBallKeepsMovingBehindTheDialog)
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     form->Edit1->setText(QStringLiteral("abc"));
     bool movedBehind = false;
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog&) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport&) {
         const std::vector<std::uint32_t> whenShown = surfacePixels();
         movedBehind = QTest::qWaitFor([&] { return surfacePixels() != whenShown; }, 5000);
     });
@@ -406,7 +427,7 @@ TEST_F(WindowTest, TheErrorDialogBelongsToTheWindowThatWasActive)
     form->Edit1->setText(QStringLiteral("abc"));
     QWidget* parent = nullptr;
     QWindow* transientParent = nullptr;
-    answerNextDialog(Qt::Key_Return, [&](ErrorDialog& box) {
+    answerNextDialog(Qt::Key_Return, [&](ErrorReport& box) {
         parent = box.parentWidget();
         transientParent = box.windowHandle()->transientParent();
     });
@@ -426,7 +447,7 @@ protected:
         QApplication::setFont(desktop);
         form = std::make_unique<TForm1>(*Application);
         Form1 = form.get();
-        TApplication::ReadForm(*form, QStringLiteral(":/TFORM1"));
+        buildWindow(*form);
     }
 
     void TearDown() override
@@ -483,7 +504,7 @@ TEST(WindowOwnerTest, ErrorsGoToTheOwnerAndTicksEndWhenTheClosedWindowTerminates
 {
     RecordingOwner owner;
     TForm1 form(owner);
-    TApplication::ReadForm(form, QStringLiteral(":/TFORM1"));
+    buildWindow(form);
     const auto surface = [&] {
         const std::uint32_t* pixels = form.Image1->Canvas().pixels();
         return std::vector<std::uint32_t>(pixels, pixels + std::size_t{670} * 632);
@@ -506,71 +527,6 @@ TEST(WindowOwnerTest, ErrorsGoToTheOwnerAndTicksEndWhenTheClosedWindowTerminates
     QTest::qWait(200);
     EXPECT_EQ(surface(), closed) << "no tick counts once the owner terminates";
     EXPECT_EQ(owner.reported.size(), 1u);
-}
-
-// Layouts that the window must refuse, and what the refusal says.
-struct BadLayoutCase {
-    const char* name;
-    const char* from;
-    const char* to;
-    const char* message;
-};
-
-class BadLayoutTest : public ::testing::TestWithParam<BadLayoutCase> {};
-
-TEST_P(BadLayoutTest, IsAnError)
-{
-    const BadLayoutCase& c = GetParam();
-    QFile stored(QStringLiteral(":/TFORM1"));
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    QByteArray layout = stored.readAll();
-    ASSERT_TRUE(layout.contains(c.from));
-    layout.replace(c.from, c.to);
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write(layout);
-    file.close();
-
-    TForm1 form(*Application);
-    EXPECT_THAT([&] { TApplication::ReadForm(form, file.fileName()); },
-                ::testing::ThrowsMessage<EReadError>(::testing::StrEq(c.message)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, BadLayoutTest, ::testing::Values(
-    BadLayoutCase{"UnknownHandler", "\"Button2Click\"", "\"Button9Click\"",
-                  "Error reading Form1: TForm1 has no handler Button9Click"},
-    BadLayoutCase{"UnknownClass", "\"TEdit\", \"name\": \"Edit2\"", "\"TMemo\", \"name\": \"Edit2\"",
-                  "Error reading Form1: unknown class TMemo of Edit2"},
-    BadLayoutCase{"UnknownProperty", "\"Text\": \"100\", \"TabOrder\": 4", "\"Txt\": \"100\", \"TabOrder\": 4",
-                  "Error reading Form1: unknown property Txt of Edit2"},
-    BadLayoutCase{"MissingComponent", "\"name\": \"Timer3\"", "\"name\": \"Timer4\"",
-                  "Error reading Form1: the layout has no Timer3"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Sets RequireDerivedFormResource for one test.
-class MissingLayoutTest : public ::testing::Test {
-protected:
-    void require(bool required) { RequireDerivedFormResource = required; }
-    void TearDown() override { RequireDerivedFormResource = false; }
-};
-
-TEST_F(MissingLayoutTest, RaisesResourceNotFoundWhenALayoutIsRequired)
-{
-    require(true);
-    TForm1 form(*Application);
-    EXPECT_THAT([&] { TApplication::ReadForm(form, QStringLiteral(":/TFORM2")); },
-                ::testing::ThrowsMessage<EResNotFound>(::testing::StrEq(
-                    "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used."
-                    " See the global variable RequireDerivedFormResource.")));
-}
-
-TEST_F(MissingLayoutTest, LeavesAnEmptyWindowWhenNoneIsRequired)
-{
-    require(false);
-    TForm1 form(*Application);
-    TApplication::ReadForm(form, QStringLiteral(":/TFORM2"));
-    EXPECT_TRUE(form.children().isEmpty());
-    EXPECT_EQ(form.Image1, nullptr);
 }
 
 } // namespace

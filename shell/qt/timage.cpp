@@ -1,4 +1,4 @@
-#include "shell/qt/picture.h"
+#include "shell/qt/timage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

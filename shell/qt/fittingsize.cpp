@@ -1,4 +1,4 @@
-#include "shell/common/fittingsize.h"
+#include "shell/qt/fittingsize.h"
 
 int largestFittingSize(int desired, int smallest, const std::function<bool(int)>& fits)
 {

@@ -11,12 +11,12 @@ class FormOwner {
 public:
     virtual ~FormOwner() = default;
 
-    // Shows the report of an error; Cancel, or an error while a report is open, ends the process.
+    // Shows the report of an error; Cancel, or an error while a report is open, ends the program.
     virtual void HandleException(const std::string& message) = 0;
     virtual bool Terminated() const = 0;
     virtual void Terminate() = 0;
 
-    // Runs a handler and reports whatever escapes it, so that no exception reaches Qt.
+    // Runs a handler and reports whatever escapes it, so that no exception reaches the toolkit.
     template<typename Handler>
     void reportErrors(Handler&& handler)
     {

@@ -1,4 +1,4 @@
-#include "shell/common/fittingsize.h"
+#include "shell/qt/fittingsize.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 // The picture control: it owns the drawing surface, made with the control's size at the first
@@ -17,6 +18,8 @@ public:
     explicit TImage(QWidget* parent);
 
     TCanvas& Canvas();
+    std::int32_t Width() const { return width(); }
+    std::int32_t Height() const { return height(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shell/common/formlayout.h"
+
+#include <functional>
+#include <map>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+// Builds a window's components from its stored layout, each in the layout's order through the
+// shell's reader, which makes the toolkit's own component with the stored values, owned by the
+// window. Then every event that the layout names is bound to the window's handler of that name, the
+// focus follows the stored order, the window takes its own values, and each reference is set to its
+// component. The reader gives:
+//   Image* makeImage(const ComponentLayout&), and makeButton, makeEdit, makeLabel, makeTimer alike;
+//   bindClick(Button*, std::function<bool()> click), where click() runs the handler and is true when
+//   it ran to its end;
+//   setTabOrder(std::vector<Control*>), the controls in the order the focus visits them;
+//   setFormProperties(const FormLayout&), the window's caption, place and client size.
+// While the layout is read, no timer starts; the window's Loaded() lets them decide once.
+template<class Form, class Reader>
+void buildForm(Form& form, const FormLayout& layout, Reader& reader)
+{
+    using Control = typename Form::Control;
+    using Built = std::variant<typename Form::Image*, typename Form::Button*, typename Form::Edit*,
+                               typename Form::Label*, typename Form::Timer*>;
+    std::map<const ComponentLayout*, Built> built;
+    if (!layout.OnCreate.empty())
+        form.OnCreate = Form::handlerNamed(layout.OnCreate);
+    for (const ComponentLayout& component : layout.components) {
+        switch (component.kind) {
+        case ComponentClass::TImage:
+            built.emplace(&component, reader.makeImage(component));
+            break;
+        case ComponentClass::TButton: {
+            auto* button = reader.makeButton(component);
+            if (!component.OnClick.empty()) {
+                const auto handler = Form::handlerNamed(component.OnClick);
+                reader.bindClick(button, [&form, button, handler] { return form.run(handler, button); });
+            }
+            built.emplace(&component, button);
+            break;
+        }
+        case ComponentClass::TEdit:
+            built.emplace(&component, reader.makeEdit(component));
+            break;
+        case ComponentClass::TLabel:
+            built.emplace(&component, reader.makeLabel(component));
+            break;
+        case ComponentClass::TTimer: {
+            auto* timer = reader.makeTimer(component);
+            TTimer& rules = timer->timer();
+            rules.BeginLoading();
+            rules.SetEnabled(component.Enabled);
+            rules.SetInterval(component.Interval);
+            if (!component.OnTimer.empty())
+                form.bindTimer(timer, Form::handlerNamed(component.OnTimer));
+            built.emplace(&component, timer);
+            break;
+        }
+        }
+    }
+
+    // Only controls have a place in the focus order.
+    std::vector<Control*> order;
+    for (const ComponentLayout* component : layout.tabOrder()) {
+        order.push_back(std::visit([](auto* made) -> Control* {
+            if constexpr (std::is_convertible_v<decltype(made), Control*>)
+                return made;
+            else
+                return nullptr;
+        }, built.at(component)));
+    }
+    reader.setTabOrder(std::move(order));
+    // The window's own values come last, so that a shell that scales its controls with the window's
+    // screen has every control to place.
+    reader.setFormProperties(layout);
+
+    // Every reference takes the first component of its name and class, which the layout has.
+    form.bindReferences([&](const ComponentReference& reference, auto*& pointer) {
+        using Component = std::remove_reference_t<decltype(*pointer)>;
+        pointer = std::get<Component*>(built.at(&layout.component(reference.name, reference.kind)));
+    });
+}

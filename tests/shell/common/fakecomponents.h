@@ -1,0 +1,161 @@
+#pragma once
+
+#include "modes/canvas.h"
+#include "modes/timer.h"
+#include "shell/common/componentlayout.h"
+#include "shell/common/form1base.h"
+#include "shell/common/formlayout.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A toolkit of plain fields for the shared form layer: components that remember what they were made
+// with, timers that start and stop on command and tick when a test says so.
+
+struct FakeComponent {
+    virtual ~FakeComponent() = default;
+    std::string name;
+};
+
+struct FakeControl : FakeComponent {
+    ComponentLayout layout;
+};
+
+struct FakeButton : FakeControl {
+    std::function<bool()> click;
+};
+
+struct FakeEdit : FakeControl {
+    std::string text;
+    std::string Text() const { return text; }
+};
+
+struct FakeImage : FakeControl {
+    TCanvas& Canvas()
+    {
+        if (!canvas)
+            canvas = std::make_unique<TCanvas>(Width(), Height());
+        return *canvas;
+    }
+    std::int32_t Width() const { return layout.Width; }
+    std::int32_t Height() const { return layout.Height; }
+    std::unique_ptr<TCanvas> canvas;
+};
+
+struct FakeLabel : FakeControl {};
+
+class FakeTimer : public FakeComponent, private TimerBackend {
+public:
+    explicit FakeTimer(std::function<bool()> terminating)
+        : m_timer(*this, std::move(terminating))
+    {
+    }
+
+    TTimer& timer() { return m_timer; }
+    int starts = 0;
+
+private:
+    bool start(std::uint32_t) override
+    {
+        ++starts;
+        return true;
+    }
+    void stop() override {}
+
+    TTimer m_timer;
+};
+
+struct FakeComponents {
+    using Sender = FakeComponent;
+    using Control = FakeControl;
+    using Button = FakeButton;
+    using Edit = FakeEdit;
+    using Image = FakeImage;
+    using Label = FakeLabel;
+    using Timer = FakeTimer;
+};
+
+class FakeForm : public Form1Base<FakeComponents> {
+public:
+    explicit FakeForm(FormOwner& owner)
+        : Form1Base(owner, nullptr)
+    {
+    }
+
+    TRect ClientRect() const override { return {0, 0, 922, 695}; }
+
+    std::vector<std::unique_ptr<FakeComponent>> components;
+    std::vector<FakeControl*> tabOrder;
+    std::string caption;
+};
+
+// Makes the fake components in the form, and keeps the order in which it was asked to.
+class FakeReader {
+public:
+    explicit FakeReader(FakeForm& form)
+        : m_form(form)
+    {
+    }
+
+    FakeImage* makeImage(const ComponentLayout& component) { return make<FakeImage>(component); }
+    FakeButton* makeButton(const ComponentLayout& component) { return make<FakeButton>(component); }
+    FakeEdit* makeEdit(const ComponentLayout& component)
+    {
+        FakeEdit* edit = make<FakeEdit>(component);
+        edit->text = component.Text;
+        return edit;
+    }
+    FakeLabel* makeLabel(const ComponentLayout& component) { return make<FakeLabel>(component); }
+    FakeTimer* makeTimer(const ComponentLayout& component)
+    {
+        FormOwner& owner = m_form.owner();
+        auto timer = std::make_unique<FakeTimer>([&owner] { return owner.Terminated(); });
+        timer->name = component.name;
+        made.push_back(component.name);
+        m_form.components.push_back(std::move(timer));
+        return static_cast<FakeTimer*>(m_form.components.back().get());
+    }
+    void bindClick(FakeButton* button, std::function<bool()> click) { button->click = std::move(click); }
+    void setTabOrder(std::vector<FakeControl*> order) { m_form.tabOrder = std::move(order); }
+    void setFormProperties(const FormLayout& layout) { m_form.caption = layout.Caption; }
+
+    std::vector<std::string> made;
+
+private:
+    template<typename T>
+    T* make(const ComponentLayout& component)
+    {
+        auto control = std::make_unique<T>();
+        control->name = component.name;
+        control->layout = component;
+        made.push_back(component.name);
+        T* raw = control.get();
+        m_form.components.push_back(std::move(control));
+        return raw;
+    }
+
+    FakeForm& m_form;
+};
+
+// An owner with plain fields: what the window reports, and whether it terminated.
+class RecordingOwner : public FormOwner {
+public:
+    void HandleException(const std::string& message) override { reported.push_back(message); }
+    bool Terminated() const override { return terminated; }
+    void Terminate() override { terminated = true; }
+
+    std::vector<std::string> reported;
+    bool terminated = false;
+};
+
+inline std::string storedLayout()
+{
+    std::ifstream file(KRUHY_FORM1_LAYOUT, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
