@@ -1,7 +1,5 @@
 #include "shell/web/control.h"
 
-#include "shell/web/tapplication.h"
-
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -59,16 +57,31 @@ EM_JS(void, kruhySetBounds, (int element, int left, int top, int width, int heig
     }
 });
 
+namespace {
+
+std::function<void()>& afterEachEvent()
+{
+    static std::function<void()> after;
+    return after;
+}
+
+} // namespace
+
 // Each event of the page runs to its end here, one at a time, as the page's script delivers them;
 // what it drew is shown once it has returned.
 extern "C" EMSCRIPTEN_KEEPALIVE void kruhyDispatch(PageEvent* event)
 {
     (*event)();
-    if (Application)
-        Application->showChanges();
+    if (afterEachEvent())
+        afterEachEvent()();
 }
 
 namespace page {
+
+void setAfterEachEvent(std::function<void()> after)
+{
+    afterEachEvent() = std::move(after);
+}
 
 int createElement(int parent, const char* tag, const char* className)
 {

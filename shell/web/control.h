@@ -36,6 +36,8 @@ void append(int parent, int element);
 void listen(int element, const char* type, PageEvent* event);
 void focus(int element);
 int focusedElement();
+// What runs after each event has been handled: showing what it drew.
+void setAfterEachEvent(std::function<void()> after);
 }
 
 // A control of the form: an element at a place of the stored layout, in CSS pixels of the form's

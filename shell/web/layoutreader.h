@@ -1,22 +1,23 @@
 #pragma once
 
-#include "shell/common/componentlayout.h"
+#include "shell/web/tform1.h"
 
-#include <map>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-class Component;
-class TForm1;
+struct ComponentLayout;
 struct FormLayout;
 
 // The stored layout of that name, built into the program; none in the variant built without it.
 std::optional<std::string_view> storedLayout(std::string_view name);
 
-// Builds the components of a TForm1 from its stored layout: creates each one in the layout's order,
-// owned by the window, gives it its stored values, and binds every event that the layout names to the
-// window's handler of that name. The layout's values and names are read and checked below the shell;
-// what the window does not know is an EReadError there.
+// Reads a TForm1's stored layout, built into the program, and makes its components on the page's own
+// elements and timers, owned by the window, with their stored values. Which components, in which
+// order, and how their events and references are bound is the shared form builder's; the layout's
+// values and names are read and checked below the shell, and what the window does not know is an
+// EReadError there.
 class LayoutReader {
 public:
     explicit LayoutReader(TForm1& form);
@@ -24,12 +25,18 @@ public:
     // Reads the stored layout `name`; false when the program has no such layout.
     bool read(std::string_view name);
 
+    TImage* makeImage(const ComponentLayout& component);
+    TButton* makeButton(const ComponentLayout& component);
+    TEdit* makeEdit(const ComponentLayout& component);
+    TLabel* makeLabel(const ComponentLayout& component);
+    TimerComponent* makeTimer(const ComponentLayout& component);
+    void bindClick(TButton* button, std::function<bool()> click);
+    void setTabOrder(std::vector<Control*> order);
+    void setFormProperties(const FormLayout& layout);
+
 private:
-    void build(const FormLayout& layout);
     template<typename T>
-    T* component(const FormLayout& layout, const char* name, ComponentClass kind) const;
-    void bindReferences(const FormLayout& layout);
+    T* place(std::unique_ptr<T> control, const ComponentLayout& component);
 
     TForm1& m_form;
-    std::map<const ComponentLayout*, Component*> m_components;
 };

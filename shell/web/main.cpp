@@ -8,6 +8,5 @@ int main()
     RequireDerivedFormResource = true;
     Application->Initialize();
     Application->CreateForm(Form1);
-    Application->Run();
-    return 0;
+    return Application->Run();
 }

@@ -1,104 +1,90 @@
 #include "shell/web/tapplication.h"
 
-#include "modes/errors.h"
 #include "shell/common/programtitle.h"
-#include "shell/web/tform1.h"
+#include "shell/web/layoutreader.h"
 
 #include <emscripten.h>
 
 TApplication* Application = nullptr;
-bool RequireDerivedFormResource = false;
 
 EM_JS(void, kruhyReload, (), {
     location.reload();
 });
 
+// The page's service worker keeps the page's files, so that it starts without the network after the
+// first load. A browser without service workers, or a page opened from a file, goes without.
+EM_JS(void, kruhyRegisterServiceWorker, (), {
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+        navigator.serviceWorker.register("sw.js").catch(() => {});
+});
+
 TApplication::TApplication()
-    : m_title(TitleFromProgramPath(KRUHY_PROGRAM_FILE))
+    : ApplicationSteps(TitleFromProgramPath(KRUHY_PROGRAM_FILE))
     , m_restart([] { kruhyReload(); })
 {
     Application = this;
+    // What an event drew is shown once it has been handled.
+    page::setAfterEachEvent([this] {
+        if (MainForm() && !m_ended)
+            MainForm()->paint();
+    });
 }
 
 TApplication::~TApplication()
 {
-    m_forms.clear();
+    page::setAfterEachEvent(nullptr);
     Application = nullptr;
 }
 
-// The dialog is made at once, so that an error of the start can be reported.
 void TApplication::Initialize()
 {
-    m_report = std::make_unique<ErrorReport>();
+    kruhyRegisterServiceWorker();
 }
 
-void TApplication::CreateForm(TForm1*& reference)
+bool TApplication::readForm(TForm1& form)
 {
-    reference = m_forms.emplace_back(std::make_unique<TForm1>()).get();
-    try {
-        reference->ReadLayout("TFORM1");
-    } catch (...) {
-        m_forms.pop_back();
-        reference = nullptr;
-        m_startupFailed = true;
-        reportErrors([] { throw; });
-        return;
-    }
-    if (!m_mainForm)
-        m_mainForm = reference;
+    return LayoutReader(form).read("TFORM1");
 }
 
-// After a failed start the report is open and its answer ends the program.
-void TApplication::Run()
+void TApplication::showForm(TForm1& form)
 {
-    if (m_startupFailed)
-        return;
-    if (m_mainForm)
-        m_mainForm->Show();
-    else
-        Terminate();
+    form.Show();
 }
 
-void TApplication::Terminate()
+// The page's own loop runs the events once main has returned.
+int TApplication::runEventLoop()
 {
-    m_terminated = true;
+    return 0;
 }
 
-void TApplication::HandleException(const std::string& message)
+// Closing the tab is closing the window; nothing is left to end.
+void TApplication::quitEventLoop()
 {
-    if (m_reporting) {
-        end();
-        return;
-    }
-    m_reporting = true;
-    m_report->show(m_title, ExceptionReportText(message), [this](bool ignore) { reportAnswered(ignore); });
 }
 
-void TApplication::reportAnswered(bool ignore)
+void TApplication::showReport(const std::string& text)
 {
-    if (!ignore || m_startupFailed) {
-        end();
-        return;
-    }
-    m_reporting = false;
+    m_report.show(Title(), text, [this](bool ignore) { answered(ignore); });
 }
 
-void TApplication::showChanges()
+// After a failed start, OK ends the program as well: there is no window to go on with.
+void TApplication::answered(bool ignore)
 {
-    if (m_mainForm && !m_ended)
-        m_mainForm->paint();
+    reportAnswered(ignore);
+    if (ignore && StartupFailed())
+        endAtOnce();
 }
 
 // The page stays as the program left it, with its drawing, and says in its own words that the program
 // has ended, with a button that loads it again.
-void TApplication::end()
+void TApplication::endAtOnce()
 {
     if (m_ended)
         return;
     m_ended = true;
     Terminate();
-    if (m_mainForm)
-        m_mainForm->end();
+    if (MainForm())
+        MainForm()->end();
     const int notice = page::createElement(0, "p", "ended");
     page::setAttribute(notice, "role", "status");
     const int text = page::createElement(notice, "span", "");

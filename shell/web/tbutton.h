@@ -15,6 +15,9 @@ public:
     std::function<void()> OnClick;
     void Click();
 
+    const std::string& Caption() const { return m_caption; }
+
 private:
+    std::string m_caption;
     PageEvent m_clicked;
 };

@@ -1,13 +1,10 @@
 #include "shell/web/tform1.h"
 
-#include "modes/errors.h"
-#include "shell/common/formlayout.h"
-#include "shell/web/layoutreader.h"
-#include "shell/web/tapplication.h"
+#include "shell/common/screenreader.h"
 
 #include <emscripten.h>
 
-#include <map>
+#include <tuple>
 
 TForm1* Form1 = nullptr;
 
@@ -22,31 +19,21 @@ EM_JS(void, kruhySetSize, (int element, int width, int height), {
 });
 
 // The form is in the page from the start, hidden until it is shown, so that the components can be
-// placed on it as the layout is read.
-TForm1::TForm1()
-    : m_element(page::createElement(0, "main", "form"))
+// placed on it as the layout is read. Beside it, a polite live region that takes no room tells
+// screen readers what each command has set drawing.
+TForm1::TForm1(FormOwner& owner)
+    : Form1Base(owner, nullptr)
+    , m_element(page::createElement(0, "main", "form"))
+    , m_announcement(page::createElement(0, "div", "announcement"))
 {
     page::setAttribute(m_element, "hidden", "");
+    page::setAttribute(m_announcement, "aria-live", "polite");
 }
 
 TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-}
-
-void TForm1::ReadLayout(std::string_view name)
-{
-    if (!LayoutReader(*this).read(name)) {
-        if (!RequireDerivedFormResource)
-            return;   // a window without a stored layout keeps its defaults and has no components
-        throw EResNotFound(resourceNotFoundMessage("TForm1"));
-    }
-    // Timers decide once, after the whole layout is read, whether they run.
-    for (TimerComponent* timer : {Timer1Component, Timer2Component, Timer3Component})
-        timer->timer().EndLoading();
-    if (OnCreate)
-        run(OnCreate, nullptr);
 }
 
 // The focus starts on the first control of the focus order.
@@ -74,23 +61,7 @@ void TForm1::paint()
         Image1->paint();
 }
 
-TForm1::Handler TForm1::handler(std::string_view name)
-{
-    static const std::map<std::string_view, Handler> handlers{
-        {"Button1Click", &TForm1::Button1Click},
-        {"Button2Click", &TForm1::Button2Click},
-        {"Button3Click", &TForm1::Button3Click},
-        {"Button4Click", &TForm1::Button4Click},
-        {"FormCreate", &TForm1::FormCreate},
-        {"Timer1Timer", &TForm1::Timer1Timer},
-        {"Timer2Timer", &TForm1::Timer2Timer},
-        {"Timer3Timer", &TForm1::Timer3Timer},
-    };
-    const auto found = handlers.find(name);
-    return found == handlers.end() ? nullptr : found->second;
-}
-
-// The window's caption is the page's title; the page has no place of its own on the screen, so the
+// The window's caption is the page's title. The page has no place of its own on the screen, so the
 // stored position is not applied.
 void TForm1::setLayout(const std::string& caption, int clientWidth, int clientHeight)
 {
@@ -109,21 +80,25 @@ void TForm1::setTabOrder(std::vector<Control*> order)
         page::append(m_element, control->element());
 }
 
-// An error that escapes a click is reported where the click is delivered.
-void TForm1::bindClick(TButton* button, Handler handler)
+// Each label labels the entry below it, and the entry is named after the label and the button that
+// reads it, since both labels read the same. The drawing area is an image with a name.
+void TForm1::describeForScreenReaders()
 {
-    button->OnClick = [this, button, handler] { run(handler, button); };
+    for (auto [label, edit, button] : {std::tuple{Label1, Edit1, Button3}, std::tuple{Label2, Edit2, Button4}}) {
+        label->setBuddy(*edit);
+        page::setAttribute(edit->element(), "aria-label", entryName(label->Caption(), button->Caption()));
+    }
+    Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
 }
 
-// The timer reports what escapes its ticks itself.
-void TForm1::bindTimer(TimerComponent* timer, Handler handler)
+// A live region speaks only a change of its text, so the same words a second time differ from the
+// first by an invisible no-break space at their end.
+void TForm1::commandCompleted()
 {
-    timer->timer().SetOnTimer([this, timer, handler] { (this->*handler)(timer); });
-}
-
-void TForm1::run(Handler handler, Component* sender)
-{
-    Application->reportErrors([this, handler, sender] { (this->*handler)(sender); });
+    const std::string description(drawingDescription(runningDrawing(*this)));
+    Image1->describe(std::string(drawingAreaName()), description);
+    m_announceVariant = !m_announceVariant;
+    page::setText(m_announcement, m_announceVariant ? description : description + "\u00a0");
 }
 
 // The form does not change its size with the browser's window.
@@ -131,12 +106,3 @@ TRect TForm1::ClientRect() const
 {
     return {0, 0, m_clientWidth, m_clientHeight};
 }
-
-void TForm1::Button1Click(Component*) { unit1::Button1Click(m_unit, *this); }
-void TForm1::Button2Click(Component*) { unit1::Button2Click(m_unit, *this); }
-void TForm1::Button3Click(Component*) { unit1::Button3Click(m_unit, *this); }
-void TForm1::Button4Click(Component*) { unit1::Button4Click(m_unit, *this); }
-void TForm1::FormCreate(Component*) { unit1::FormCreate(m_unit, *this); }
-void TForm1::Timer1Timer(Component*) { unit1::Timer1Timer(m_unit, *this); }
-void TForm1::Timer2Timer(Component*) { unit1::Timer2Timer(m_unit, *this); }
-void TForm1::Timer3Timer(Component*) { unit1::Timer3Timer(m_unit, *this); }

@@ -47,6 +47,13 @@ TRect united(const TRect& a, const TRect& b)
 TImage::TImage(std::string name, int parent)
     : Control(std::move(name), page::createElement(parent, "canvas", "control image"))
 {
+    page::setAttribute(element(), "role", "img");
+}
+
+void TImage::describe(const std::string& name, const std::string& description)
+{
+    page::setAttribute(element(), "aria-label", name);
+    page::setAttribute(element(), "aria-description", description);
 }
 
 TCanvas& TImage::Canvas()

@@ -16,6 +16,9 @@ public:
 
     TCanvas& Canvas();
 
+    // What screen readers are told of the drawing area: an image with a name, and what it shows.
+    void describe(const std::string& name, const std::string& description);
+
     // Copies the part of the surface changed since the last call to the page's canvas.
     void paint();
 

@@ -1,6 +1,6 @@
 #include "shell/web/timercomponent.h"
 
-#include "shell/web/tapplication.h"
+#include <algorithm>
 
 #include <emscripten.h>
 
@@ -12,19 +12,10 @@ EM_JS(void, kruhyStopTimer, (int id), {
     clearInterval(id);
 });
 
-namespace {
-
-bool applicationTerminating()
-{
-    return !Application || Application->Terminated();
-}
-
-} // namespace
-
-TimerComponent::TimerComponent(std::string name)
+TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)
     : Component(std::move(name))
-    , m_tick([this] { Application->reportErrors([this] { m_timer.Tick(); }); })
-    , m_timer(*this, applicationTerminating)
+    , m_tick([this] { m_timer.Tick(); })
+    , m_timer(*this, std::move(terminating))
 {
 }
 

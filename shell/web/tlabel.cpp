@@ -17,7 +17,13 @@ std::string pageLines(const std::string& caption)
 } // namespace
 
 TLabel::TLabel(std::string name, int parent, const std::string& caption)
-    : Control(std::move(name), page::createElement(parent, "div", "control label"))
+    : Control(std::move(name), page::createElement(parent, "label", "control label"))
+    , m_caption(caption)
 {
     page::setText(element(), pageLines(caption));
+}
+
+void TLabel::setBuddy(const Control& buddy)
+{
+    page::setAttribute(element(), "for", buddy.Name());
 }

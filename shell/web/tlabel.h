@@ -10,6 +10,13 @@ class TLabel : public Control {
 public:
     TLabel(std::string name, int parent, const std::string& caption);
 
+    const std::string& Caption() const { return m_caption; }
+    // The entry that this label names; a click on the label puts the focus there.
+    void setBuddy(const Control& buddy);
+
 protected:
     bool autoSize() const override { return true; }
+
+private:
+    std::string m_caption;
 };
