@@ -18,6 +18,9 @@ APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-d
 APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
 # Wine, which runs the Windows program and its installer for their tests and for make perf.
 APT_PACKAGES += wine wine64
+# The program in the browser: emscripten (make web), and the headless browsers that its tests drive,
+# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python.
+APT_PACKAGES += emscripten chromium firefox-esr python3-websocket
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
@@ -34,7 +37,13 @@ FUZZ_TEST_SECONDS ?= 20
 # from the normal build, which renders them with the program's own drawing code.
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build run test check test-sanitized fuzz clean windows
+# The program in the browser, compiled with emscripten in $(WEB_CMAKE_BUILD); its page's static files,
+# index.html the entry, in $(WEB_BUILD). The icons come from the normal build, as for Windows.
+WEB_BUILD ?= build-web
+WEB_CMAKE_BUILD ?= build-wasm
+WEB_PORT ?= 8023
+
+.PHONY: all deps configure build run test check test-sanitized fuzz clean windows web serve-web
 
 all: build
 
@@ -69,12 +78,29 @@ windows: configure
 	    -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The sanitized suite, the short fuzz runs and the Windows build (for the tests under Wine) first, so
-# that the output ends with the summary of the normal suite.
+# Debian's emscripten runs its tools with the system's node, which must be told where Debian keeps
+# their modules; the toolchain file does it for the build itself.
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target icons
+	@test -f $(WEB_CMAKE_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_CMAKE_BUILD) -G Ninja \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
+	cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+
+# Serves the page on this machine only, until Ctrl+C.
+serve-web: web
+	@echo "The page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The sanitized suite, the short fuzz runs, the Windows build (for the tests under Wine) and the web
+# build with the logic's own tests under node (for the browser tests) first, so that the output ends
+# with the summary of the normal suite.
 test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory windows
+	@$(MAKE) --no-print-directory web
+	cd $(WEB_CMAKE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
@@ -111,7 +137,7 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 .PHONY: install screenshots deb
 
