@@ -83,7 +83,7 @@ windows: configure
 web: configure
 	cmake --build $(BUILD) -j $(JOBS) --target icons
 	@test -f $(WEB_CMAKE_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_CMAKE_BUILD) -G Ninja \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
 	    -DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
 	cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 

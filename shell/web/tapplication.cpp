@@ -12,10 +12,16 @@ EM_JS(void, kruhyReload, (), {
 });
 
 // The page's service worker keeps the page's files, so that it starts without the network after the
-// first load. A browser without service workers, or a page opened from a file, goes without.
+// first load; it is registered once the page has loaded, so as not to slow the start. A browser without
+// service workers, or a page opened from a file, goes without.
 EM_JS(void, kruhyRegisterServiceWorker, (), {
-    if ("serviceWorker" in navigator && location.protocol !== "file:")
-        navigator.serviceWorker.register("sw.js").catch(() => {});
+    if (!("serviceWorker" in navigator) || location.protocol === "file:")
+        return;
+    const register = () => navigator.serviceWorker.register("sw.js").catch(() => {});
+    if (document.readyState === "complete")
+        register();
+    else
+        window.addEventListener("load", register);
 });
 
 TApplication::TApplication()
