@@ -178,9 +178,10 @@ bench: configure
 
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
 # resident memory over 10 s, at scale 1 and at scale 2, three rounds each; then the same of kruhy.exe
-# under Wine (docs/PERFORMANCE.md).
+# under Wine; then the page in headless Chromium and Firefox beside bare pages (docs/PERFORMANCE.md).
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(WEB_BUILD)
