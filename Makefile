@@ -162,11 +162,13 @@ deb:
 	    architecture=$$(dpkg-architecture -q DEB_HOST_ARCH) && \
 	    echo "The package: $(DEB_BUILD)/kruhy_$${version}_$${architecture}.deb"
 
-# The README's pictures, taken from the real program on a private X server, and of kruhy.exe under Wine.
+# The README's pictures, taken from the real program on a private X server, of kruhy.exe under Wine,
+# and of the page in headless Chromium and Firefox.
 screenshots: build
 	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
 	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) \
 	    /usr/bin/python3 tools/screenshot_windows.py docs/screenshots/windows.png
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/screenshots_web.py $(WEB_BUILD) docs/screenshots
 
 .PHONY: bench perf
 

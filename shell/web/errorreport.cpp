@@ -59,7 +59,7 @@ ErrorReport::ErrorReport()
     m_text = page::createElement(body, "div", "report-text");
     page::setAttribute(m_text, "id", "report-text");
     const int buttons = page::createElement(m_dialog, "div", "report-buttons");
-    m_ok = page::createElement(buttons, "button", "report-button");
+    m_ok = page::createElement(buttons, "button", "report-button report-default");
     page::setAttribute(m_ok, "type", "button");
     page::setText(m_ok, "OK");
     const int cancel = page::createElement(buttons, "button", "report-button");
