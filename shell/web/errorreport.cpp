@@ -90,3 +90,9 @@ void ErrorReport::answer(bool ignore)
     m_answered = nullptr;
     answered(ignore);
 }
+
+void ErrorReport::close()
+{
+    m_answered = nullptr;
+    kruhyCloseDialog(m_dialog);
+}

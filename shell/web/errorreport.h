@@ -18,6 +18,8 @@ public:
 
     // Shows the report; `answered(true)` follows for OK, `answered(false)` for Cancel.
     void show(const std::string& title, const std::string& text, std::function<void(bool ignore)> answered);
+    // Closes an open report without an answer, when the program ends while it is open.
+    void close();
 
 private:
     void answer(bool ignore);

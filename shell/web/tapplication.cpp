@@ -88,6 +88,8 @@ void TApplication::endAtOnce()
     if (m_ended)
         return;
     m_ended = true;
+    // An error during a report ends the program with the report still open; it goes as well.
+    m_report.close();
     Terminate();
     if (MainForm())
         MainForm()->end();
