@@ -157,6 +157,23 @@ class DarkSchemeTest(PageTest):
         self.assert_pictures_equal(self.surface(), desktop_picture("basic.png"), "the first basic picture, dark")
 
 
+class InstallTest(PageTest):
+    def test_the_manifest_and_the_page_icon_carry_the_rendered_icons(self):
+        page = self.open()
+        manifest = page.evaluate("fetch(document.querySelector('link[rel=manifest]').href).then(r => r.json())")
+        self.assertEqual((manifest["name"], manifest["lang"], manifest["start_url"]), ("kruhy", "sk", "./"))
+        icons = manifest["icons"] + [{"src": href, "sizes": sizes} for href, sizes in page.evaluate(
+            "Array.from(document.querySelectorAll('link[rel=icon]'), l => [l.getAttribute('href'), l.sizes.value])")]
+        self.assertGreaterEqual(len(icons), 5)
+        for icon in icons:
+            with self.subTest(icon["src"]):
+                width, height = (int(v) for v in icon["sizes"].split("x"))
+                loaded = page.evaluate(f"""new Promise(done => {{ const image = new Image();
+                    image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+                    image.onerror = () => done(null); image.src = {icon['src']!r}; }})""")
+                self.assertEqual(loaded, [width, height])
+
+
 class OfflineTest(PageTest):
     def test_the_page_starts_without_the_network_after_the_first_load(self):
         server = browser.StaticServer(self.site)
