@@ -43,7 +43,25 @@ WEB_BUILD ?= build-web
 WEB_CMAKE_BUILD ?= build-wasm
 WEB_PORT ?= 8023
 
-.PHONY: all deps configure build run test check test-sanitized fuzz clean windows web serve-web
+# Each build tree is a preset of CMakePresets.json: "default" (build/), "sanitized" (build-sanitized/),
+# "windows" (build-windows/) and "package" (build-package/, the package's own: debian/rules); the fuzz
+# targets' own project has its preset "fuzz" in fuzz/CMakePresets.json (build-fuzz/). make configures,
+# builds and tests the trees through the presets, so that `cmake --preset`, and an IDE, make the same
+# trees. A folder set on make's command line (BUILD=... and the like) is configured from the same
+# preset, with -B; it is then built and tested by its folder, since a build or test preset always
+# takes the folder of its configure preset.
+#   $(call configure_tree,PRESET,FOLDER,PRESET'S FOLDER[,SETTINGS]): configures FOLDER unless it is
+#     configured already; SETTINGS are further -D settings on top of the preset's.
+#   $(call build_tree,PRESET,FOLDER,PRESET'S FOLDER[,TARGET]): TARGET is the build preset's target,
+#     named for a folder of its own.
+#   $(call test_tree,PRESET,FOLDER,PRESET'S FOLDER[,FILTER]): FILTER is the test preset's filter,
+#     given for a folder of its own.
+own_tree = $(filter $(abspath $(2)),$(abspath $(3)))
+configure_tree = test -f $(2)/build.ninja || cmake --preset $(1)$(if $(own_tree),, -B $(2))$(if $(4), $(4))
+build_tree = $(if $(own_tree),cmake --build --preset $(1),cmake --build $(2)$(if $(4), --target $(4))) -j $(JOBS)
+test_tree = $(if $(own_tree),ctest --preset $(1),ctest --test-dir $(2) --output-on-failure$(if $(4), $(4))) -j $(JOBS)
+
+.PHONY: all deps configure build run test check unit test-sanitized fuzz clean windows web serve-web
 
 all: build
 
@@ -58,10 +76,10 @@ deps:
 	fi
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(call configure_tree,default,$(BUILD),build)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call build_tree,default,$(BUILD),build)
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -72,20 +90,16 @@ run: build
 	$(BUILD)/kruhy
 
 windows: configure
-	cmake --build $(BUILD) -j $(JOBS) --target icons
-	@test -f $(WINDOWS_BUILD)/build.ninja || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-	    -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	$(call build_tree,default,$(BUILD),build) --target icons
+	@$(call configure_tree,windows,$(WINDOWS_BUILD),build-windows,-DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
+	$(call build_tree,windows,$(WINDOWS_BUILD),build-windows)
 
-# Debian's emscripten runs its tools with the system's node, which must be told where Debian keeps
-# their modules; the toolchain file does it for the build itself.
+# The web tree is the preset "web" (cmake/emscripten.cmake, the toolchain, also tells Debian's
+# emscripten where its node modules are).
 web: configure
-	cmake --build $(BUILD) -j $(JOBS) --target icons
-	@test -f $(WEB_CMAKE_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_CMAKE_BUILD) -G Ninja \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
-	    -DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons
-	cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+	$(call build_tree,default,$(BUILD),build) --target icons
+	@$(call configure_tree,web,$(WEB_CMAKE_BUILD),build-wasm,-DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
+	$(call build_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
 
 # Serves the page on this machine only, until Ctrl+C.
 serve-web: web
@@ -100,30 +114,40 @@ test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory windows
 	@$(MAKE) --no-print-directory web
-	cd $(WEB_CMAKE_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(call test_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
+	$(call test_tree,default,$(BUILD),build)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
 # the sanitized and fuzz builds and without the tests labelled slow (the two-minute window soak).
 check: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+	$(call test_tree,check,$(BUILD),build,-LE slow)
+
+# The contributor's loop: the suites that need no display and no desktop, labelled unit (the logic, the
+# shared layer, the window on Qt's offscreen platform), built and run in seconds. It checks no
+# packages: `make build` or `make check` installs them once.
+unit:
+	@$(call configure_tree,default,$(BUILD),build)
+	$(call build_tree,unit,$(BUILD),build,unit_tests)
+	$(call test_tree,unit,$(BUILD),build,-L unit)
 
 # Assertions on and -O1, the usual level for the sanitizers, at which the soak runs several times faster
-# than unoptimised. Every process's report also goes to a file, since the window tests
-# discard the program's error output; any report fails the run. The only leak suppressed is one of the
-# D-Bus library that Qt loads (tests/lsan.supp); leak detection stays on for everything else. The
+# than unoptimised (the preset "sanitized"). Every process's report also goes to a file, since the window
+# tests discard the program's error output; any report fails the run. The only leak suppressed is one of
+# the D-Bus library that Qt loads (tests/lsan.supp); leak detection stays on for everything else. The
 # window soak runs for 20 s here, not 120, and does not bound memory, which the sanitizer holds back.
+# The test preset "sanitized" sets the same options for a run without make; these come after its own
+# and so take their place.
 SANITIZER_REPORTS = $(abspath $(SANITIZED_BUILD))/sanitizer-reports
 test-sanitized: deps
-	@test -f $(SANITIZED_BUILD)/build.ninja || cmake -S . -B $(SANITIZED_BUILD) -G Ninja \
-	    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DKRUHY_SANITIZE=ON -DKRUHY_BENCHMARKS=OFF
-	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+	@$(call configure_tree,sanitized,$(SANITIZED_BUILD),build-sanitized)
+	$(call build_tree,sanitized,$(SANITIZED_BUILD),build-sanitized)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
-	@cd $(SANITIZED_BUILD) && status=0; \
+	@status=0; \
 	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_stack_use_after_return=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1 \
-	KRUHY_SOAK_SECONDS=20 ctest --output-on-failure -j $(JOBS) -LE unsanitized || status=$$?; \
+	KRUHY_SOAK_SECONDS=20 $(call test_tree,sanitized,$(SANITIZED_BUILD),build-sanitized,-LE unsanitized) \
+	    || status=$$?; \
 	for report in $(SANITIZER_REPORTS)/*; do \
 	    [ -f "$$report" ] || continue; echo "== $$report"; cat "$$report"; status=1; \
 	done; \
@@ -131,13 +155,14 @@ test-sanitized: deps
 
 # Each fuzz target for FUZZ_SECONDS seconds, side by side. A finding fails the run; the input is kept
 # in $(FUZZ_BUILD)/<target>/findings, and what the fuzzer has learnt in $(FUZZ_BUILD)/<target>/corpus.
+# The fuzz project's presets are in fuzz/, so these commands run there.
 fuzz: deps
-	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
+	@cd fuzz && $(call configure_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
+	cd fuzz && $(call build_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
+	cd fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) $(call test_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) build-package $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 .PHONY: install screenshots deb
 

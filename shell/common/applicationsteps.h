@@ -19,8 +19,8 @@ inline constexpr int startupFailureStatus = 217;
 // running the event loop, ending, and the error report with its re-entry rule. `Platform` is the
 // shell's application object, which derives from this and gives what only its toolkit does:
 //   bool readForm(Form&)   builds the window's components from its stored layout; false when there is none;
-//   void showForm(Form&)   shows the main window, with the focus on the first control of the focus order;
-//   int runEventLoop()     runs the event loop until the application terminates;
+//   int runEventLoop(Form& mainForm)   shows the main window, with the focus on the first control of
+//                          the focus order, and runs the event loop until the application terminates;
 //   void quitEventLoop()   lets the event loop end once the events already pending are handled;
 //   void showReport(const std::string& text)   shows the error dialog and answers through reportAnswered(),
 //                          at once where the dialog runs a loop of its own, or later;
@@ -62,8 +62,7 @@ public:
             Terminate();
             return 0;
         }
-        platform().showForm(*m_mainForm);
-        return platform().runEventLoop();
+        return platform().runEventLoop(*m_mainForm);
     }
 
     void Terminate() override

@@ -13,7 +13,8 @@
 // window. Then every event that the layout names is bound to the window's handler of that name, the
 // focus follows the stored order, the window takes its own values, and each reference is set to its
 // component. The reader gives:
-//   Image* makeImage(const ComponentLayout&), and makeButton, makeEdit, makeLabel, makeTimer alike;
+//   template<class Component> Component* make(const ComponentLayout&), for each of the window's
+//   classes of component;
 //   bindClick(Button*, std::function<bool()> click), where click() runs the handler and is true when
 //   it ran to its end;
 //   setTabOrder(std::vector<Control*>), the controls in the order the focus visits them;
@@ -31,10 +32,10 @@ void buildForm(Form& form, const FormLayout& layout, Reader& reader)
     for (const ComponentLayout& component : layout.components) {
         switch (component.kind) {
         case ComponentClass::TImage:
-            built.emplace(&component, reader.makeImage(component));
+            built.emplace(&component, reader.template make<typename Form::Image>(component));
             break;
         case ComponentClass::TButton: {
-            auto* button = reader.makeButton(component);
+            auto* button = reader.template make<typename Form::Button>(component);
             if (!component.OnClick.empty()) {
                 const auto handler = Form::handlerNamed(component.OnClick);
                 reader.bindClick(button, [&form, button, handler] { return form.run(handler, button); });
@@ -43,13 +44,13 @@ void buildForm(Form& form, const FormLayout& layout, Reader& reader)
             break;
         }
         case ComponentClass::TEdit:
-            built.emplace(&component, reader.makeEdit(component));
+            built.emplace(&component, reader.template make<typename Form::Edit>(component));
             break;
         case ComponentClass::TLabel:
-            built.emplace(&component, reader.makeLabel(component));
+            built.emplace(&component, reader.template make<typename Form::Label>(component));
             break;
         case ComponentClass::TTimer: {
-            auto* timer = reader.makeTimer(component);
+            auto* timer = reader.template make<typename Form::Timer>(component);
             TTimer& rules = timer->timer();
             rules.BeginLoading();
             rules.SetEnabled(component.Enabled);

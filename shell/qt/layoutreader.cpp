@@ -22,16 +22,6 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-bool LayoutReader::read(const QString& resource)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
-    buildForm(m_form, FormLayout::read(std::string_view(text.constData(), text.size())), *this);
-    return true;
-}
-
 // Names the control after its component and puts it at its stored place and size.
 template<typename Control>
 Control* LayoutReader::place(Control* control, const ComponentLayout& component)
@@ -41,19 +31,22 @@ Control* LayoutReader::place(Control* control, const ComponentLayout& component)
     return control;
 }
 
-TImage* LayoutReader::makeImage(const ComponentLayout& component)
+template<>
+TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
     return place(new TImage(&m_form), component);
 }
 
-TButton* LayoutReader::makeButton(const ComponentLayout& component)
+template<>
+TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
     auto* button = new TButton(&m_form);
     button->setText(fromUtf8(component.Caption));
     return place(button, component);
 }
 
-TEdit* LayoutReader::makeEdit(const ComponentLayout& component)
+template<>
+TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
     auto* edit = new TEdit(&m_form);
     edit->setText(fromUtf8(component.Text));
@@ -61,7 +54,8 @@ TEdit* LayoutReader::makeEdit(const ComponentLayout& component)
 }
 
 // A label sizes itself to its text.
-TLabel* LayoutReader::makeLabel(const ComponentLayout& component)
+template<>
+TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
     auto* label = new TLabel(&m_form);
     label->setText(fromUtf8(component.Caption));
@@ -70,7 +64,8 @@ TLabel* LayoutReader::makeLabel(const ComponentLayout& component)
 }
 
 // A timer's ticks stop counting once the window's owner terminates.
-TimerComponent* LayoutReader::makeTimer(const ComponentLayout& component)
+template<>
+TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
     FormOwner& owner = m_form.owner();
     auto* timer = new TimerComponent(&m_form, [&owner] { return owner.Terminated(); });
@@ -103,4 +98,15 @@ void LayoutReader::setFormProperties(const FormLayout& layout)
     m_form.setWindowTitle(fromUtf8(layout.Caption));
     m_form.move(layout.Left, layout.Top);
     m_form.resize(layout.ClientWidth, layout.ClientHeight);
+}
+
+// The components are made by the specialisations above.
+bool LayoutReader::read(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    buildForm(m_form, FormLayout::read(std::string_view(text.constData(), text.size())), *this);
+    return true;
 }

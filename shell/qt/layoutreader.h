@@ -21,11 +21,9 @@ public:
     // Reads the layout stored as `resource`; false when there is no such resource.
     bool read(const QString& resource);
 
-    TImage* makeImage(const ComponentLayout& component);
-    TButton* makeButton(const ComponentLayout& component);
-    TEdit* makeEdit(const ComponentLayout& component);
-    TLabel* makeLabel(const ComponentLayout& component);
-    TimerComponent* makeTimer(const ComponentLayout& component);
+    // Makes a component of one of the window's classes, owned by the window, with its stored values.
+    template<typename Component>
+    Component* make(const ComponentLayout& component);
     void bindClick(TButton* button, std::function<bool()> click);
     void setTabOrder(const std::vector<QWidget*>& order);
     void setFormProperties(const FormLayout& layout);

@@ -106,13 +106,9 @@ bool TApplication::readForm(TForm1& form)
     return ReadForm(form, QStringLiteral(":/TFORM1"));
 }
 
-void TApplication::showForm(TForm1& form)
+int TApplication::runEventLoop(TForm1& mainForm)
 {
-    form.show();
-}
-
-int TApplication::runEventLoop()
-{
+    mainForm.show();
     return exec();
 }
 

@@ -25,14 +25,15 @@ public:
     static bool ReadForm(TForm1& form, const QString& resource);
 
 private:
+    // What the application's steps ask of Qt.
     friend class ApplicationSteps<TApplication, TForm1>;
     bool readForm(TForm1& form);
-    void showForm(TForm1& form);
-    int runEventLoop();
+    int runEventLoop(TForm1& mainForm);
     void quitEventLoop();
     void showReport(const std::string& text);
     [[noreturn]] void endAtOnce();
 
+    // The window that the error dialog belongs to.
     QWidget* reportParent() const;
 };
 

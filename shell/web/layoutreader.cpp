@@ -10,16 +10,6 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-bool LayoutReader::read(std::string_view name)
-{
-    const std::optional<std::string_view> text = storedLayout(name);
-    if (!text)
-        return false;
-    buildForm(m_form, FormLayout::read(*text), *this);
-    m_form.describeForScreenReaders();
-    return true;
-}
-
 // The window owns the control, which stands at its stored place with its stored size.
 template<typename T>
 T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
@@ -28,28 +18,33 @@ T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& compon
     return m_form.own(std::move(control));
 }
 
-TImage* LayoutReader::makeImage(const ComponentLayout& component)
+template<>
+TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
     return place(std::make_unique<TImage>(component.name, m_form.element()), component);
 }
 
-TButton* LayoutReader::makeButton(const ComponentLayout& component)
+template<>
+TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
     return place(std::make_unique<TButton>(component.name, m_form.element(), component.Caption), component);
 }
 
-TEdit* LayoutReader::makeEdit(const ComponentLayout& component)
+template<>
+TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
     return place(std::make_unique<TEdit>(component.name, m_form.element(), component.Text), component);
 }
 
-TLabel* LayoutReader::makeLabel(const ComponentLayout& component)
+template<>
+TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
     return place(std::make_unique<TLabel>(component.name, m_form.element(), component.Caption), component);
 }
 
 // A timer's ticks stop counting once the window's owner terminates.
-TimerComponent* LayoutReader::makeTimer(const ComponentLayout& component)
+template<>
+TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
     FormOwner& owner = m_form.owner();
     return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
@@ -73,4 +68,15 @@ void LayoutReader::setTabOrder(std::vector<Control*> order)
 void LayoutReader::setFormProperties(const FormLayout& layout)
 {
     m_form.setLayout(layout.Caption, layout.ClientWidth, layout.ClientHeight);
+}
+
+// After the makers of the components, which the shared builder calls.
+bool LayoutReader::read(std::string_view name)
+{
+    const std::optional<std::string_view> text = storedLayout(name);
+    if (!text)
+        return false;
+    buildForm(m_form, FormLayout::read(*text), *this);
+    m_form.describeForScreenReaders();
+    return true;
 }

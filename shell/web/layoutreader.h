@@ -25,11 +25,9 @@ public:
     // Reads the stored layout `name`; false when the program has no such layout.
     bool read(std::string_view name);
 
-    TImage* makeImage(const ComponentLayout& component);
-    TButton* makeButton(const ComponentLayout& component);
-    TEdit* makeEdit(const ComponentLayout& component);
-    TLabel* makeLabel(const ComponentLayout& component);
-    TimerComponent* makeTimer(const ComponentLayout& component);
+    // The component of that class with its stored values, owned by the window.
+    template<class Component>
+    Component* make(const ComponentLayout& component);
     void bindClick(TButton* button, std::function<bool()> click);
     void setTabOrder(std::vector<Control*> order);
     void setFormProperties(const FormLayout& layout);

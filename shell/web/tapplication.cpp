@@ -52,14 +52,10 @@ bool TApplication::readForm(TForm1& form)
     return LayoutReader(form).read("TFORM1");
 }
 
-void TApplication::showForm(TForm1& form)
+// The window is shown; the page's own loop runs the events once main has returned.
+int TApplication::runEventLoop(TForm1& mainForm)
 {
-    form.Show();
-}
-
-// The page's own loop runs the events once main has returned.
-int TApplication::runEventLoop()
-{
+    mainForm.Show();
     return 0;
 }
 

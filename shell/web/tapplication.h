@@ -24,8 +24,7 @@ public:
 private:
     friend class ApplicationSteps<TApplication, TForm1>;
     bool readForm(TForm1& form);
-    void showForm(TForm1& form);
-    int runEventLoop();
+    int runEventLoop(TForm1& mainForm);
     void quitEventLoop();
     void showReport(const std::string& text);
     void endAtOnce();

@@ -1,9 +1,11 @@
 #include "shell/win32/errorreport.h"
 
+#include "shell/win32/accessibility.h"
 #include "shell/win32/screenscale.h"
 #include "shell/win32/unicode.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 
@@ -113,14 +115,18 @@ ErrorReport::ErrorReport(const std::string& title, const std::string& text, HICO
     if (programIcon)
         SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(programIcon));
     const std::wstring lines = toDisplayedLines(text);
+    accessibility::setRole(m_window, ROLE_SYSTEM_DIALOG);
+    accessibility::setDescription(m_window, lines);
     createControls();
     layOut(lines);
 }
 
 ErrorReport::~ErrorReport()
 {
-    if (m_window)
+    if (m_window) {
+        accessibility::dialogClosing(m_window);
         DestroyWindow(m_window);
+    }
     if (m_font)
         DeleteObject(m_font);
 }
@@ -232,6 +238,7 @@ ErrorReport::Answer ErrorReport::run()
     ShowWindow(m_window, SW_SHOW);
     SetForegroundWindow(m_window);
     SetFocus(m_ok);
+    accessibility::dialogOpened(m_window);
     MSG message;
     while (m_answer == Answer::None) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

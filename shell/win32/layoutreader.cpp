@@ -2,6 +2,7 @@
 
 #include "shell/common/formbuilder.h"
 #include "shell/common/formlayout.h"
+#include "shell/win32/accessibility.h"
 #include "shell/win32/unicode.h"
 
 #include <string_view>
@@ -12,19 +13,6 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-bool LayoutReader::read(const wchar_t* resource)
-{
-    HMODULE program = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(program, resource, RT_RCDATA);
-    HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        return false;
-    const std::string_view text(static_cast<const char*>(data), SizeofResource(program, found));
-    buildForm(m_form, FormLayout::read(text), *this);
-    return true;
-}
-
 // The window owns the control, which keeps its stored place and size for the window's factor.
 template<typename T>
 T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
@@ -33,40 +21,50 @@ T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& compon
     return m_form.own(std::move(control));
 }
 
-TImage* LayoutReader::makeImage(const ComponentLayout& component)
+template<>
+TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
     return place(std::make_unique<TImage>(component.name, m_nextControlId++, m_form.Handle()), component);
 }
 
-TButton* LayoutReader::makeButton(const ComponentLayout& component)
+template<>
+TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
     return place(std::make_unique<TButton>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
                  component);
 }
 
-TEdit* LayoutReader::makeEdit(const ComponentLayout& component)
+template<>
+TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
     return place(std::make_unique<TEdit>(component.name, m_nextControlId++, m_form.Handle(), component.Text),
                  component);
 }
 
-TLabel* LayoutReader::makeLabel(const ComponentLayout& component)
+template<>
+TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
     return place(std::make_unique<TLabel>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
                  component);
 }
 
 // A timer's ticks stop counting once the window's owner terminates.
-TimerComponent* LayoutReader::makeTimer(const ComponentLayout& component)
+template<>
+TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
     FormOwner& owner = m_form.owner();
     return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
 }
 
-// An error that escapes a click is reported where the click is delivered.
+// An error that escapes a click is reported where the click is delivered; a command that ran to its
+// end is announced to screen readers.
 void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
 {
-    button->OnClick = [click = std::move(click)] { click(); };
+    TForm1& form = m_form;
+    button->OnClick = [&form, click = std::move(click)] {
+        if (click())
+            announceDrawing(form);
+    };
 }
 
 void LayoutReader::setTabOrder(std::vector<Control*> order)
@@ -78,4 +76,18 @@ void LayoutReader::setTabOrder(std::vector<Control*> order)
 void LayoutReader::setFormProperties(const FormLayout& layout)
 {
     m_form.setLayout(toUtf16(layout.Caption), layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
+}
+
+// The components are made by the specialisations above.
+bool LayoutReader::read(const wchar_t* resource)
+{
+    HMODULE program = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(program, resource, RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return false;
+    const std::string_view text(static_cast<const char*>(data), SizeofResource(program, found));
+    buildForm(m_form, FormLayout::read(text), *this);
+    return true;
 }

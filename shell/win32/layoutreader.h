@@ -22,11 +22,9 @@ public:
     // Reads the layout stored as the resource `resource`; false when there is no such resource.
     bool read(const wchar_t* resource);
 
-    TImage* makeImage(const ComponentLayout& component);
-    TButton* makeButton(const ComponentLayout& component);
-    TEdit* makeEdit(const ComponentLayout& component);
-    TLabel* makeLabel(const ComponentLayout& component);
-    TimerComponent* makeTimer(const ComponentLayout& component);
+    // Makes a component of one of the window's classes, owned by the window, with its stored values.
+    template<typename Component>
+    Component* make(const ComponentLayout& component);
     void bindClick(TButton* button, std::function<bool()> click);
     void setTabOrder(std::vector<Control*> order);
     void setFormProperties(const FormLayout& layout);

@@ -1,5 +1,4 @@
 #include "shell/win32/tapplication.h"
-#include "shell/win32/tform1.h"
 
 int wmain()
 {

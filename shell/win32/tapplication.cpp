@@ -1,6 +1,7 @@
 #include "shell/win32/tapplication.h"
 
 #include "shell/common/programtitle.h"
+#include "shell/win32/accessibility.h"
 #include "shell/win32/errorreport.h"
 #include "shell/win32/layoutreader.h"
 #include "shell/win32/unicode.h"
@@ -49,18 +50,17 @@ void TApplication::Initialize()
 
 bool TApplication::readForm(TForm1& form)
 {
-    return LayoutReader(form).read(L"TFORM1");
-}
-
-void TApplication::showForm(TForm1& form)
-{
-    form.Show();
+    if (!LayoutReader(form).read(L"TFORM1"))
+        return false;
+    describeForScreenReaders(form);
+    return true;
 }
 
 // The dialog keys (Tab, Shift+Tab, Enter, Escape) of the main window go through the dialog manager.
-int TApplication::runEventLoop()
+int TApplication::runEventLoop(TForm1& mainForm)
 {
-    HWND mainWindow = MainForm()->Handle();
+    mainForm.Show();
+    HWND mainWindow = mainForm.Handle();
     MSG message;
     // The quit message comes once the messages already posted are handled.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

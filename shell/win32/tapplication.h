@@ -22,10 +22,11 @@ public:
     HICON Icon() const { return m_icon; }
 
 private:
+    // What the application's steps ask of the window system: the stored layout from the program's
+    // resources, its message loop and its dialog.
     friend class ApplicationSteps<TApplication, TForm1>;
     bool readForm(TForm1& form);
-    void showForm(TForm1& form);
-    int runEventLoop();
+    int runEventLoop(TForm1& mainForm);
     void quitEventLoop();
     void showReport(const std::string& text);
     [[noreturn]] void endAtOnce();

@@ -5,7 +5,7 @@ import unittest
 
 from form1 import (BLUE, BUTTON2, CLIENT_SIZE, IMAGE1, POSITION, RED, SURFACE_HEIGHT,
                    SURFACE_WIDTH, TITLE, WHITE, YELLOW, WindowTest, picture_colours)
-from xharness import BUILD, Picture, wait_for
+from xharness import BUILD, Picture
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
@@ -26,8 +26,8 @@ class StartTest(WindowTest):
 
     def test_the_window_icon_is_the_basic_picture_in_six_sizes(self):
         form = self.start()
-        # The icon follows the first frame: the window system is given it once that is painted.
-        icons = {icon.width: icon for icon in wait_for(lambda: self.x.icons(form), what="the window's icon")}
+        # The window has its icon as soon as it exists, so a task bar never shows a placeholder for it.
+        icons = {icon.width: icon for icon in self.x.icons(form)}
         self.assertEqual(sorted(icons), list(ICON_SIZES))
         for size in ICON_SIZES:
             with self.subTest(size=size):

@@ -1,5 +1,6 @@
 #include "fakeform.h"
 #include "modes/unit1.h"
+#include "surfacemodel.h"
 
 #include <gtest/gtest.h>
 
@@ -124,13 +125,42 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BallSizeTest, ::testing::Values(
 TEST_F(BallTest, AHugeBallPaintsOnlyTheSurface)
 {
     startBall("2000000000");
-    for (int tick = 0; tick < 50; ++tick)
+    SurfaceModel model(670, 632, clWhite);
+    for (int tick = 0; tick < 50; ++tick) {
+        const std::int32_t oldX = unit.X;
+        const std::int32_t oldZ = unit.Z;
         unit1::Timer3Timer(unit, form);
-    // Its box starts near the surface's corner and reaches two billion pixels beyond it; the
-    // surface sees only the box's corner outside the disc, so nothing is painted there.
-    for (std::int32_t y = 0; y < form.canvas.height(); ++y)
-        for (std::int32_t x = 0; x < form.canvas.width(); ++x)
-            ASSERT_EQ(form.canvas.pixel(x, y), clWhite) << x << ", " << y;
+        ASSERT_TRUE(unit.X - oldX == 15 || unit.X - oldX == -15);
+        // The two discs of the tick, in the boxes of the old place and the new one.
+        model.ellipse(oldX, oldZ, oldX + 2000000000, oldZ + 2000000000, clBlack, clWhite);
+        model.ellipse(unit.X, unit.Z, unit.X + 2000000000, unit.Z + 2000000000, clBlack, clYellow);
+    }
+    // Each box starts near the surface's corner and reaches two billion pixels beyond it; the surface sees only
+    // the corner of the box, which lies wholly clear of the disc, so the rules keep every pixel white.
+    ASSERT_TRUE(model.decidesEveryPixel());
+    EXPECT_TRUE(model.matches(form.canvas));
+}
+
+TEST_F(BallTest, AHugeBallShowsItsSideWhereItCrossesTheSurface)
+{
+    startBall("2000000000");
+    // The box's right side at column 414 and its middle rows at 300 and 301; one step left and down brings the
+    // side to column 399 and the middle rows to 315 and 316.
+    unit.X = 415 - 2000000000;
+    unit.Z = 301 - 1000000000;
+    unit.DX = -15;
+    unit.DZ = 15;
+    unit1::Timer3Timer(unit, form);
+    // Within 331 rows of its middle, the curve of a disc two billion pixels across lies less than 1/10000 pixel
+    // inside its box's side. So in every row of the surface the disc ends in the box's last column, which is its
+    // outline in the pen, and every pixel left of that is inside: the white disc of the old place ends in column
+    // 414, the yellow disc of the new place in column 399, over it.
+    SurfaceModel model(670, 632, clWhite);
+    model.fillRect({0, 0, 399, 632}, clYellow);
+    model.fillRect({399, 0, 400, 632}, clBlack);
+    model.fillRect({414, 0, 415, 632}, clBlack);
+    EXPECT_TRUE(model.matches(form.canvas));
+    EXPECT_EQ(unit.DX, 15);
 }
 
 } // namespace

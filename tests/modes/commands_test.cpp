@@ -1,9 +1,14 @@
 #include "modes/errors.h"
 #include "fakeform.h"
 #include "modes/unit1.h"
+#include "surfacemodel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -132,11 +137,48 @@ TEST_F(CommandsTest, ClearKeepsThePenAndTheVariables)
 
 TEST_F(CommandsTest, SwitchingModesDoesNotClear)
 {
+    // A picture that the rules fix pixel for pixel: a red square filled blue and a yellow strip beside it.
+    TCanvas& canvas = form.canvas;
+    canvas.Pen.Color = clRed;
+    canvas.Brush.Color = clBlue;
+    canvas.Rectangle(0, 0, 600, 600);
+    canvas.Brush.Color = clYellow;
+    canvas.FillRect({600, 100, 670, 300});
+    SurfaceModel model(670, 632, clWhite);
+    model.rectangle(0, 0, 600, 600, clRed, clBlue);
+    model.fillRect({600, 100, 670, 300}, clYellow);
+    ASSERT_TRUE(model.matches(canvas));
+
+    std::vector<TRect> changes;
+    canvas.setChangeHandler([&](const TRect& rect) { changes.push_back(rect); });
+    for (auto command : {unit1::Button2Click, unit1::Button3Click, unit1::Button4Click, unit1::Button2Click,
+                         unit1::Button4Click, unit1::Button3Click}) {
+        command(unit, form);
+        EXPECT_TRUE(model.matches(canvas));
+    }
+    EXPECT_TRUE(changes.empty()) << "a command that switches modes drew " << changes.size() << " times";
+}
+
+TEST_F(CommandsTest, TheNewModeDrawsOverWhatIsThere)
+{
     unit1::Button2Click(unit, form);
     unit1::Timer1Timer(unit, form);
-    unit1::Button3Click(unit, form);
+    const std::vector<std::uint32_t> frame(form.canvas.pixels(), form.canvas.pixels() + 670 * 632);
     unit1::Button4Click(unit, form);
-    EXPECT_EQ(form.canvas.pixel(300, 10), clBlue);
+    unit1::Button3Click(unit, form);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), form.canvas.pixels())) << "a command changed the picture";
+
+    // The ball's first tick paints in the boxes of its old and new place, and everywhere else the frame stays.
+    unit1::Timer3Timer(unit, form);
+    for (std::int32_t y = 0; y < 632; ++y) {
+        for (std::int32_t x = 0; x < 670; ++x) {
+            const bool oldPlace = x >= 390 && x < 490 && y >= 390 && y < 490;
+            const bool newPlace = x >= 405 && x < 505 && y >= 405 && y < 505;
+            if (!oldPlace && !newPlace) {
+                ASSERT_EQ(form.canvas.pixels()[y * 670 + x], frame[y * 670 + x]) << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

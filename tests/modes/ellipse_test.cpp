@@ -191,6 +191,122 @@ TEST(EllipseRow, KeepsThePixelsUnderAndOverANarrowerRowInTheOutline)
     EXPECT_EQ(row.inner, (Span{3, 17}));
 }
 
+// The ellipse in every box up to 5 x 5, worked out by hand from the rules of an inscribed ellipse with a closed
+// outline one pixel wide that reaches the box's first and last column and row: '#' takes the pen, 'o' the brush,
+// '.' keeps its colour. A pixel is drawn when the ellipse touching the box's outer edges holds its centre; the
+// ellipse through the centres of the box's outermost pixels, traced through the pixels nearest to its curve, gives
+// the same pixels in every box here but 3 x 3. The outline is then every drawn pixel beside one that is not, or
+// beside the box's edge, and the brush fills the rest.
+struct SmallBox {
+    std::int64_t width;
+    std::int64_t height;
+    std::vector<std::string> rows;
+};
+
+void PrintTo(const SmallBox& box, std::ostream* os) { *os << box.width << "x" << box.height; }
+
+const SmallBox SmallBoxes[] = {
+    // One pixel wide or high, or two: no pixel lies between two outline pixels, so all of it is outline.
+    {1, 1, {"#"}},
+    {1, 2, {"#", "#"}},
+    {1, 3, {"#", "#", "#"}},
+    {1, 4, {"#", "#", "#", "#"}},
+    {1, 5, {"#", "#", "#", "#", "#"}},
+    {2, 1, {"##"}},
+    {3, 1, {"###"}},
+    {4, 1, {"####"}},
+    {5, 1, {"#####"}},
+    {2, 2, {"##", "##"}},
+    {2, 3, {"##", "##", "##"}},
+    {2, 4, {"##", "##", "##", "##"}},
+    {2, 5, {"##", "##", "##", "##", "##"}},
+    {3, 2, {"###", "###"}},
+    {4, 2, {"####", "####"}},
+    {5, 2, {"#####", "#####"}},
+    // The corners are left open by the rules: their centres lie inside the ellipse that touches the box's edges,
+    // (2/3)^2 + (2/3)^2 = 8/9, but outside the circle of radius 1 through the centres of the outermost pixels,
+    // whose outline is the four pixels around the centre. Drawing them, as here, gives a closed ring one pixel wide.
+    {3, 3, {"###", "#o#", "###"}},
+    // The corners lie just outside: (2/3)^2 + (3/4)^2 = 1.007 for a centre 2 and 3 half pixels from the middle.
+    {3, 4, {".#.", "#o#", "#o#", ".#."}},
+    {4, 3, {".##.", "#oo#", ".##."}},
+    // The second row reaches the sides: (2/3)^2 + (2/5)^2 = 0.60, while the corners stay out at 1.08.
+    {3, 5, {".#.", "#o#", "#o#", "#o#", ".#."}},
+    {5, 3, {".###.", "#ooo#", ".###."}},
+    // A circle: the corners at (3/4)^2 + (3/4)^2 = 1.125 stay out, the pixels beside them are in at 0.625.
+    {4, 4, {".##.", "#oo#", "#oo#", ".##."}},
+    // Corners out at 1.20; the second row reaches the sides at 0.72, the first row holds the middle two at 0.70.
+    {4, 5, {".##.", "#oo#", "#oo#", "#oo#", ".##."}},
+    {5, 4, {".###.", "#ooo#", "#ooo#", ".###."}},
+    // Corners out at 1.28; the pixels beside them are in at 0.80.
+    {5, 5, {".###.", "#ooo#", "#ooo#", "#ooo#", ".###."}},
+};
+
+class SmallEllipse : public ::testing::TestWithParam<SmallBox> {};
+
+// The rows as a picture: the outline where the span is not inner.
+std::string picturedRow(const EllipseRow& row, std::int64_t left, std::int64_t width)
+{
+    std::string text;
+    for (std::int64_t x = left; x < left + width; ++x) {
+        if (x >= row.inner.left && x < row.inner.right)
+            text += 'o';
+        else if (x >= row.span.left && x < row.span.right)
+            text += '#';
+        else
+            text += '.';
+    }
+    return text;
+}
+
+TEST_P(SmallEllipse, RowsAreTheKnownAnswer)
+{
+    const SmallBox& small = GetParam();
+    // Negative and positive corners, so an offset mistake cannot hide behind zero.
+    const Box box{-7, 3, -7 + small.width, 3 + small.height};
+    std::vector<std::string> rows;
+    for (std::int64_t y = box.top; y < box.bottom; ++y)
+        rows.push_back(picturedRow(ellipseRow(box, y), box.left, small.width));
+    EXPECT_EQ(rows, small.rows);
+}
+
+TEST_P(SmallEllipse, TheCanvasDrawsTheKnownAnswer)
+{
+    const SmallBox& small = GetParam();
+    constexpr std::int32_t Margin = 2;
+    const auto w = static_cast<std::int32_t>(small.width);
+    const auto h = static_cast<std::int32_t>(small.height);
+    // The expected canvas: the box's rows within a margin of untouched pixels on every side.
+    std::vector<std::string> expected(static_cast<std::size_t>(h + 2 * Margin), std::string(w + 2 * Margin, '.'));
+    for (std::int32_t y = 0; y < h; ++y)
+        expected[static_cast<std::size_t>(y + Margin)].replace(Margin, w, small.rows[static_cast<std::size_t>(y)]);
+    // The corners in either order: a reversed box is drawn as the box of its ordered corners.
+    for (const bool reversed : {false, true}) {
+        TCanvas canvas(w + 2 * Margin, h + 2 * Margin);
+        canvas.Pen.Color = clRed;
+        canvas.Brush.Color = clBlue;
+        if (reversed)
+            canvas.Ellipse(Margin + w, Margin + h, Margin, Margin);
+        else
+            canvas.Ellipse(Margin, Margin, Margin + w, Margin + h);
+        std::vector<std::string> seen;
+        for (std::int32_t y = 0; y < canvas.height(); ++y) {
+            std::string row;
+            for (std::int32_t x = 0; x < canvas.width(); ++x) {
+                const TColor colour = canvas.pixel(x, y);
+                row += colour == clRed ? '#' : colour == clBlue ? 'o' : colour == clBlack ? '.' : '?';
+            }
+            seen.push_back(row);
+        }
+        EXPECT_EQ(seen, expected) << (reversed ? "reversed" : "in order");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SmallEllipse, ::testing::ValuesIn(SmallBoxes),
+    [](const auto& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
+
 } // namespace
 
 // The walk that the canvas draws with must give exactly the closed form's rows, whatever the order in

@@ -1,5 +1,6 @@
 #include "fakeform.h"
 #include "modes/unit1.h"
+#include "surfacemodel.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ protected:
     };
     Circles circles() const { return {at(450, 150), at(150, 150), at(150, 450), at(450, 450)}; }
 
+    // One frame as the rules draw it: the square, then the circles top right, top left, bottom left with their
+    // brushes, and the bottom right one in (390, 390, 390 + size, 390 + size), the sums wrapped to 32 bits.
+    static void drawFrame(SurfaceModel& model, const Circles& brushes, std::int32_t size)
+    {
+        const auto corner = static_cast<std::int32_t>(static_cast<std::uint32_t>(390 + std::int64_t{size}));
+        model.rectangle(0, 0, 600, 600, clRed, clBlue);
+        model.ellipse(390, 90, 510, 210, clRed, brushes.topRight);
+        model.ellipse(90, 90, 210, 210, clRed, brushes.topLeft);
+        model.ellipse(90, 390, 210, 510, clRed, brushes.bottomLeft);
+        model.ellipse(390, 390, corner, corner, clRed, brushes.bottomRight);
+    }
+
+    // The surface right after start-up.
+    SurfaceModel model{670, 632, clWhite};
+
     Unit1 unit;
     FakeForm form;
 };
@@ -85,25 +101,20 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FrameColoursTest, ::testing::Values(
 TEST_F(PicturesTest, TheFirstBasicFrame)
 {
     unit1::Timer1Timer(unit, form);
-    EXPECT_EQ(at(390, 150), clRed);                       // outlines
-    EXPECT_EQ(at(509, 450), clRed);
-    EXPECT_EQ(at(0, 300), clRed);
-    EXPECT_EQ(at(599, 599), clRed);
-    EXPECT_EQ(at(300, 300), clBlue);
-    EXPECT_EQ(at(391, 91), clBlue);                       // a circle's box corner stays the square's
-    EXPECT_EQ(at(600, 300), clWhite);                     // the strips outside the square
-    EXPECT_EQ(at(300, 600), clWhite);
-    EXPECT_EQ(at(669, 631), clWhite);
+    // The whole surface: the square exactly, each circle a shape that the rules allow in its box, and the strips
+    // beside and below the square still white.
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], clYellow}, 120);
+    EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(form.canvas.Pen.Color, clRed);
     EXPECT_EQ(form.canvas.Brush.Color, clYellow);
 }
 
-TEST_F(PicturesTest, TheFirstSizedFrameOutlinesItsFourthCircleAtItsSize)
+TEST_F(PicturesTest, TheFirstSizedFrameDrawsItsFourthCircleAtItsSize)
 {
     unit.M = 100;
     unit1::Timer2Timer(unit, form);
-    EXPECT_EQ(at(490, 440), clBlue);                      // a 100-pixel circle ends at column 489
-    EXPECT_EQ(at(489, 440), clRed);
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], Colours[3]}, 100);
+    EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(form.canvas.Brush.Color, Colours[3]);
 }
 
@@ -113,7 +124,12 @@ TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
     unit1::Button3Click(unit, form);
     unit1::Timer3Timer(unit, form);
     unit1::Timer2Timer(unit, form);
-    EXPECT_EQ(at(450, 150), Colours[3]);
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], clYellow}, 120);
+    // The ball's two discs lie inside the square, which the sized frame paints over whole, so the model leaves
+    // them out. M is still 0: the fourth circle's box is empty, and the frame shows three circles, in the fourth
+    // to sixth colours.
+    drawFrame(model, {Colours[3], Colours[4], Colours[5], Colours[6]}, 0);
+    EXPECT_TRUE(model.matches(form.canvas));
 }
 
 // What the bottom right circle of a sized frame does for a size: the colour expected at a few points.
@@ -131,10 +147,13 @@ TEST_P(SizedFrameTest, BottomRightCircleAndTheNextFramesColours)
     const SizeCase& c = GetParam();
     unit.M = c.M;
     unit1::Timer2Timer(unit, form);
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], Colours[3]}, c.M);
+    EXPECT_TRUE(model.matches(form.canvas)) << c.name;
     EXPECT_EQ(at(c.x, c.y), c.fourthColour ? Colours[3] : clBlue) << c.name;
     // A colour is drawn for every size, so the next frame starts with the fifth colour.
     unit1::Timer1Timer(unit, form);
-    EXPECT_EQ(at(450, 150), Colours[4]) << c.name;
+    drawFrame(model, {Colours[4], Colours[5], Colours[6], clYellow}, 120);
+    EXPECT_TRUE(model.matches(form.canvas)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizedFrameTest, ::testing::Values(
@@ -152,9 +171,14 @@ TEST_F(PicturesTest, ACircleLargerThanTheSquareStaysOutsideItWhenTheSizeShrinks)
     unit.M = 250;
     unit1::Timer2Timer(unit, form);
     const TColor large = Colours[3];
+    drawFrame(model, {Colours[0], Colours[1], Colours[2], large}, 250);
+    EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(at(630, 515), large);
     unit.M = 100;
     unit1::Timer2Timer(unit, form);
+    // What lies outside the square is checked against the large circle's own rules, pixel by pixel.
+    drawFrame(model, {Colours[4], Colours[5], Colours[6], Colours[7]}, 100);
+    EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(at(630, 515), large);
     EXPECT_EQ(at(515, 580), clBlue);
 }

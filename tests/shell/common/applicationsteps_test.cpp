@@ -44,9 +44,9 @@ private:
         buildForm(form, FormLayout::read(*layout), reader);
         return true;
     }
-    void showForm(FakeForm& form) { calls.push_back("show " + form.caption); }
-    int runEventLoop()
+    int runEventLoop(FakeForm& mainForm)
     {
+        calls.push_back("show " + mainForm.caption);
         calls.emplace_back("run");
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // A toolkit of plain fields for the shared form layer: components that remember what they were made
@@ -101,23 +102,24 @@ public:
     {
     }
 
-    FakeImage* makeImage(const ComponentLayout& component) { return make<FakeImage>(component); }
-    FakeButton* makeButton(const ComponentLayout& component) { return make<FakeButton>(component); }
-    FakeEdit* makeEdit(const ComponentLayout& component)
+    template<typename Component>
+    Component* make(const ComponentLayout& component)
     {
-        FakeEdit* edit = make<FakeEdit>(component);
-        edit->text = component.Text;
-        return edit;
-    }
-    FakeLabel* makeLabel(const ComponentLayout& component) { return make<FakeLabel>(component); }
-    FakeTimer* makeTimer(const ComponentLayout& component)
-    {
-        FormOwner& owner = m_form.owner();
-        auto timer = std::make_unique<FakeTimer>([&owner] { return owner.Terminated(); });
-        timer->name = component.name;
+        std::unique_ptr<Component> built;
+        if constexpr (std::is_same_v<Component, FakeTimer>) {
+            FormOwner& owner = m_form.owner();
+            built = std::make_unique<FakeTimer>([&owner] { return owner.Terminated(); });
+        } else {
+            built = std::make_unique<Component>();
+            built->layout = component;
+        }
+        if constexpr (std::is_same_v<Component, FakeEdit>)
+            built->text = component.Text;
+        built->name = component.name;
         made.push_back(component.name);
-        m_form.components.push_back(std::move(timer));
-        return static_cast<FakeTimer*>(m_form.components.back().get());
+        Component* raw = built.get();
+        m_form.components.push_back(std::move(built));
+        return raw;
     }
     void bindClick(FakeButton* button, std::function<bool()> click) { button->click = std::move(click); }
     void setTabOrder(std::vector<FakeControl*> order) { m_form.tabOrder = std::move(order); }
@@ -126,18 +128,6 @@ public:
     std::vector<std::string> made;
 
 private:
-    template<typename T>
-    T* make(const ComponentLayout& component)
-    {
-        auto control = std::make_unique<T>();
-        control->name = component.name;
-        control->layout = component;
-        made.push_back(component.name);
-        T* raw = control.get();
-        m_form.components.push_back(std::move(control));
-        return raw;
-    }
-
     FakeForm& m_form;
 };
 
