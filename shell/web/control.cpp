@@ -7,8 +7,10 @@
 // The page's script keeps the elements in one list, the body first, so that the program refers to
 // each by its place in that list.
 EM_JS(int, kruhyCreateElement, (int parent, const char* tag, const char* className), {
-    if (!Module.kruhyElements)
+    if (!Module.kruhyElements) {
         Module.kruhyElements = [document.body];
+        Module.kruhyText = new TextDecoder();
+    }
     const element = document.createElement(UTF8ToString(tag));
     const name = UTF8ToString(className);
     if (name)
@@ -19,7 +21,7 @@ EM_JS(int, kruhyCreateElement, (int parent, const char* tag, const char* classNa
 
 EM_JS(void, kruhySetAttribute, (int element, const char* name, const char* value, int length), {
     Module.kruhyElements[element].setAttribute(UTF8ToString(name),
-                                               new TextDecoder().decode(HEAPU8.subarray(value, value + length)));
+                                               Module.kruhyText.decode(HEAPU8.subarray(value, value + length)));
 });
 
 EM_JS(void, kruhyRemoveAttribute, (int element, const char* name), {
@@ -28,7 +30,7 @@ EM_JS(void, kruhyRemoveAttribute, (int element, const char* name), {
 
 // Text is always text, never markup.
 EM_JS(void, kruhySetText, (int element, const char* text, int length), {
-    Module.kruhyElements[element].textContent = new TextDecoder().decode(HEAPU8.subarray(text, text + length));
+    Module.kruhyElements[element].textContent = Module.kruhyText.decode(HEAPU8.subarray(text, text + length));
 });
 
 EM_JS(void, kruhyAppend, (int parent, int element), {
