@@ -6,6 +6,7 @@ never read from the page."""
 import json
 import os
 import sys
+import time
 import unittest
 
 import browser
@@ -153,6 +154,5 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.focused()[1], "Spustiť znova")
         if page.evaluate("!!document.querySelector('main.form:not([hidden])')"):
             before = self.surface()
-            import time
             time.sleep(0.3)
             self.assertEqual(self.surface(), before, "the drawing goes on after the end")

@@ -2,11 +2,11 @@
 pictures and the ball exactly as the desktop program draws them, the entries, the error dialog, the end
 of the program, the start without a layout, and the keyboard."""
 
-import time
+import shutil
 import unittest
 
 import browser
-from page import (CANVAS, DIALOG, ENDED, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
+from page import (CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
                   ball_path, desktop_picture, disc_interior, layout, near, picture_colours)
 
 BUTTONS = ("Button1", "Button2", "Button3", "Button4")
@@ -217,6 +217,7 @@ class DialogTest(PageTest):
 class StartTest(PageTest):
     def test_a_page_without_its_layout_reports_it_and_ends(self):
         site = browser.variant_site(self.site, browser.WITHOUT_LAYOUT)
+        self.addCleanup(shutil.rmtree, site, True)
         server = browser.StaticServer(site)
         self.addCleanup(server.stop)
         for name, answer in (("OK", "Enter"), ("Cancel", "Escape")):
