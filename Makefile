@@ -18,6 +18,9 @@ APT_PACKAGES += scdoc build-essential debhelper dpkg-dev lintian appstream man-d
 APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
 # Wine, which runs the Windows program and its installer for their tests and for make perf.
 APT_PACKAGES += wine wine64
+# The program in the browser: emscripten (make web), and the headless browsers that its tests drive,
+# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python.
+APT_PACKAGES += emscripten chromium firefox-esr python3-websocket
 
 # A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
 # targets' own build with clang's libFuzzer.
@@ -33,6 +36,12 @@ FUZZ_TEST_SECONDS ?= 20
 # without its stored layout for the tests, and the installer made by NSIS. The icon's images come
 # from the normal build, which renders them with the program's own drawing code.
 WINDOWS_BUILD ?= build-windows
+
+# The program in the browser, compiled with emscripten in $(WEB_CMAKE_BUILD); its page's static files,
+# index.html the entry, in $(WEB_BUILD). The icons come from the normal build, as for Windows.
+WEB_BUILD ?= build-web
+WEB_CMAKE_BUILD ?= build-wasm
+WEB_PORT ?= 8023
 
 # Each build tree is a preset of CMakePresets.json: "default" (build/), "sanitized" (build-sanitized/),
 # "windows" (build-windows/) and "package" (build-package/, the package's own: debian/rules); the fuzz
@@ -52,7 +61,7 @@ configure_tree = test -f $(2)/build.ninja || cmake --preset $(1)$(if $(own_tree)
 build_tree = $(if $(own_tree),cmake --build --preset $(1),cmake --build $(2)$(if $(4), --target $(4))) -j $(JOBS)
 test_tree = $(if $(own_tree),ctest --preset $(1),ctest --test-dir $(2) --output-on-failure$(if $(4), $(4))) -j $(JOBS)
 
-.PHONY: all deps configure build run test check unit test-sanitized fuzz clean windows
+.PHONY: all deps configure build run test check unit test-sanitized fuzz clean windows web serve-web
 
 all: build
 
@@ -85,12 +94,27 @@ windows: configure
 	@$(call configure_tree,windows,$(WINDOWS_BUILD),build-windows,-DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
 	$(call build_tree,windows,$(WINDOWS_BUILD),build-windows)
 
-# The sanitized suite, the short fuzz runs and the Windows build (for the tests under Wine) first, so
-# that the output ends with the summary of the normal suite.
+# The web tree is the preset "web" (cmake/emscripten.cmake, the toolchain, also tells Debian's
+# emscripten where its node modules are).
+web: configure
+	$(call build_tree,default,$(BUILD),build) --target icons
+	@$(call configure_tree,web,$(WEB_CMAKE_BUILD),build-wasm,-DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
+	$(call build_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
+
+# Serves the page on this machine only, until Ctrl+C.
+serve-web: web
+	@echo "The page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The sanitized suite, the short fuzz runs, the Windows build (for the tests under Wine) and the web
+# build with the logic's own tests under node (for the browser tests) first, so that the output ends
+# with the summary of the normal suite.
 test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory windows
+	@$(MAKE) --no-print-directory web
+	$(call test_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
 	$(call test_tree,default,$(BUILD),build)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
@@ -138,7 +162,7 @@ fuzz: deps
 	cd fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) $(call test_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) build-package
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) build-package $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 .PHONY: install screenshots deb
 
@@ -163,11 +187,13 @@ deb:
 	    architecture=$$(dpkg-architecture -q DEB_HOST_ARCH) && \
 	    echo "The package: $(DEB_BUILD)/kruhy_$${version}_$${architecture}.deb"
 
-# The README's pictures, taken from the real program on a private X server, and of kruhy.exe under Wine.
+# The README's pictures, taken from the real program on a private X server, of kruhy.exe under Wine,
+# and of the page in headless Chromium and Firefox.
 screenshots: build
 	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
 	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) \
 	    /usr/bin/python3 tools/screenshot_windows.py docs/screenshots/windows.png
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/screenshots_web.py $(WEB_BUILD) docs/screenshots
 
 .PHONY: bench perf
 
@@ -179,11 +205,12 @@ bench: configure
 
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
 # resident memory over 10 s, at scale 1 and at scale 2, three rounds each; the start-up beside a bare Qt
-# window; then kruhy.exe under Wine beside a bare Win32 program, its ball and its start-up
-# (docs/PERFORMANCE.md).
+# window; then kruhy.exe under Wine beside a bare Win32 program, its ball and its start-up; then the
+# page in headless Chromium and Firefox beside bare pages (docs/PERFORMANCE.md).
 perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bare_win32 && \
 	    KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(WEB_BUILD)

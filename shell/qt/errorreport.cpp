@@ -1,5 +1,6 @@
 #include "shell/qt/errorreport.h"
 
+#include "shell/common/windowplacement.h"
 #include "shell/qt/modaldialoghint.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -119,7 +121,25 @@ ErrorReport::ErrorReport(const QString& title, const QString& text, QWidget* par
     setTabOrder(m_text, m_ok);
     setTabOrder(m_ok, m_cancel);
     fitToScreen();
+    placeOnScreen();
     m_ok->setFocus();
+}
+
+// Over its window where there is room, and whole within the work area of its screen, the frame that
+// the window system adds included; where it would reach past an edge, it moves the least inside. A
+// compositor that places windows itself (Wayland) takes no place from the program.
+void ErrorReport::placeOnScreen()
+{
+    const QRect area = screenForDialog(this)->availableGeometry();
+    const QSize frame = size() + windowFrame(this);
+    std::optional<ScreenRectangle> over;
+    if (const QWidget* parent = parentWidget()) {
+        const QRect around = parent->window()->frameGeometry();
+        over = ScreenRectangle{around.x(), around.y(), around.width(), around.height()};
+    }
+    const ScreenPoint place = placeDialog({area.x(), area.y(), area.width(), area.height()},
+                                          {frame.width(), frame.height()}, over);
+    move(place.x, place.y);
 }
 
 // Sizes the message to its longest line, up to widestLine, and the dialog to the message; where that

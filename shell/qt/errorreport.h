@@ -36,6 +36,7 @@ protected:
 
 private:
     void fitToScreen();
+    void placeOnScreen();
 
     QTextEdit* m_text = nullptr;
     QPushButton* m_ok = nullptr;

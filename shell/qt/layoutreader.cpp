@@ -2,6 +2,7 @@
 
 #include "shell/common/formbuilder.h"
 #include "shell/common/formlayout.h"
+#include "shell/qt/windowfit.h"
 
 #include <QFile>
 
@@ -98,6 +99,9 @@ void LayoutReader::setFormProperties(const FormLayout& layout)
     m_form.setWindowTitle(fromUtf8(layout.Caption));
     m_form.move(layout.Left, layout.Top);
     m_form.resize(layout.ClientWidth, layout.ClientHeight);
+    // The window takes the largest whole factor at which it fits on its screen, and stands whole
+    // within the screen's work area.
+    new WindowFit(m_form, {layout.Left, layout.Top}, {layout.ClientWidth, layout.ClientHeight});
 }
 
 // The components are made by the specialisations above.

@@ -8,6 +8,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -55,6 +56,23 @@ std::vector<HWND> enabledWindows()
     return windows;
 }
 
+BOOL CALLBACK findLaidOutWindow(HWND window, LPARAM found)
+{
+    if (IsWindowVisible(window) && ScreenScale::factorOfWindow(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The program's window that shows and is laid out at a factor of its own; null before there is one.
+HWND laidOutWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findLaidOutWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 } // namespace
 
 bool ErrorReport::askToIgnore(const std::string& title, const std::string& text, HICON programIcon)
@@ -96,18 +114,18 @@ ErrorReport::ErrorReport(const std::string& title, const std::string& text, HICO
     }();
     (void)registered;
 
-    // The dialog stands over the program's active window, on that window's screen; at start-up,
-    // before there is one, on the main screen.
+    // The dialog stands over the program's active window, on that window's screen, at that window's
+    // factor; where no window of the program is active (a desktop without a window manager activates
+    // none), over the program's window that shows. At start-up, before there is one, on the main
+    // screen, at the main screen's factor.
     m_owner = GetActiveWindow();
-    const HMONITOR monitor = m_owner ? MonitorFromWindow(m_owner, MONITOR_DEFAULTTONEAREST)
-                                     : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO monitorInfo{};
-    monitorInfo.cbSize = sizeof(monitorInfo);
-    GetMonitorInfoW(monitor, &monitorInfo);
-    m_workArea = monitorInfo.rcWork;
-    m_dpi = m_owner ? ScreenScale::dpiOfWindow(m_owner)
-                    : ScreenScale::dpiAtPoint(POINT{m_workArea.left, m_workArea.top});
-    m_factor = ScreenScale::factorForDpi(m_dpi);
+    m_over = m_owner && ScreenScale::factorOfWindow(m_owner) ? m_owner : laidOutWindow();
+    RECT around{};
+    if (m_over)
+        GetWindowRect(m_over, &around);
+    m_workArea = m_over ? ScreenScale::workAreaOf(around) : ScreenScale::workAreaAt(POINT{0, 0});
+    m_dpi = m_over ? ScreenScale::dpiOfWindow(m_over) : ScreenScale::dpiAtPoint(POINT{m_workArea.left, m_workArea.top});
+    m_factor = m_over ? ScreenScale::factorOfWindow(m_over) : ScreenScale::factorForDpi(m_dpi);
     m_font = ScreenScale::messageFont(m_factor);
 
     m_window = CreateWindowExW(windowExStyle, windowClassName, toUtf16(title).c_str(), windowStyle, 0, 0, 0, 0,
@@ -188,8 +206,8 @@ void ErrorReport::layOut(const std::wstring& text)
     const int lineHeight = metrics.tmHeight;
 
     const SIZE frame = ScreenScale::frameSize(0, 0, windowStyle, windowExStyle, m_dpi);
-    const int workWidth = m_workArea.right - m_workArea.left;
-    const int workHeight = m_workArea.bottom - m_workArea.top;
+    const int workWidth = m_workArea.width;
+    const int workHeight = m_workArea.height;
     const int chromeWidth = frame.cx + (margin * 2 + iconSize + iconGap) * f;
     const int buttonsWidth = (buttonWidth * 2 + buttonGap) * f;
     const int scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
@@ -221,16 +239,16 @@ void ErrorReport::layOut(const std::wstring& text)
     SetWindowPos(m_ok, nullptr, cancelLeft - (buttonGap + buttonWidth) * f, buttonsTop, buttonWidth * f,
                  buttonHeight * f, SWP_NOZORDER);
 
-    // Centred over the owner, or on the screen, and moved into the work area wherever it would reach past it.
+    // Centred over its window, or on the screen, and whole within the work area.
     const SIZE outer = ScreenScale::frameSize(clientWidth, clientHeight, windowStyle, windowExStyle, m_dpi);
-    RECT around = m_workArea;
-    if (m_owner)
-        GetWindowRect(m_owner, &around);
-    const int left = std::clamp<int>((around.left + around.right - outer.cx) / 2, m_workArea.left,
-                                     std::max<int>(m_workArea.right - outer.cx, m_workArea.left));
-    const int top = std::clamp<int>((around.top + around.bottom - outer.cy) / 2, m_workArea.top,
-                                    std::max<int>(m_workArea.bottom - outer.cy, m_workArea.top));
-    SetWindowPos(m_window, HWND_TOP, left, top, outer.cx, outer.cy, SWP_NOACTIVATE);
+    std::optional<ScreenRectangle> over;
+    if (m_over) {
+        RECT around{};
+        GetWindowRect(m_over, &around);
+        over = ScreenRectangle{around.left, around.top, around.right - around.left, around.bottom - around.top};
+    }
+    const ScreenPoint place = placeDialog(m_workArea, {outer.cx, outer.cy}, over);
+    SetWindowPos(m_window, HWND_TOP, place.x, place.y, outer.cx, outer.cy, SWP_NOACTIVATE);
 }
 
 ErrorReport::Answer ErrorReport::run()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/common/windowplacement.h"
 #include "shell/win32/windowprocedure.h"
 
 #include <windows.h>
@@ -32,6 +33,8 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_owner = nullptr;
+    // The window whose screen, factor and place the dialog follows.
+    HWND m_over = nullptr;
     HWND m_window = nullptr;
     HWND m_icon = nullptr;
     HWND m_text = nullptr;
@@ -40,6 +43,6 @@ private:
     HFONT m_font = nullptr;
     int m_factor = 1;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
-    RECT m_workArea{};
+    ScreenRectangle m_workArea;
     Answer m_answer = Answer::None;
 };

@@ -37,6 +37,22 @@ UINT dpiOfMonitor(HMONITOR monitor)
     return systemDpi();
 }
 
+ScreenRectangle workAreaOfMonitor(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+        RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        info.rcWork = work;
+    }
+    const RECT& work = info.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+// The name under which a window keeps its factor.
+constexpr wchar_t factorProperty[] = L"KruhyFactor";
+
 } // namespace
 
 int ScreenScale::factorForDpi(UINT dpi)
@@ -44,6 +60,11 @@ int ScreenScale::factorForDpi(UINT dpi)
     // Rounded to the nearest whole factor, halves upwards; never below 1.
     const int factor = static_cast<int>((dpi + USER_DEFAULT_SCREEN_DPI / 2) / USER_DEFAULT_SCREEN_DPI);
     return factor < 1 ? 1 : factor;
+}
+
+double ScreenScale::scaleForDpi(UINT dpi)
+{
+    return static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI;
 }
 
 UINT ScreenScale::dpiOfWindow(HWND window)
@@ -93,4 +114,37 @@ SIZE ScreenScale::frameSize(int clientWidth, int clientHeight, DWORD style, DWOR
     if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+FrameExtents ScreenScale::frameExtents(DWORD style, DWORD exStyle, UINT dpi)
+{
+    static const auto adjustForDpi =
+        systemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    RECT rect{0, 0, 0, 0};
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return {-rect.left, -rect.top, rect.right, rect.bottom};
+}
+
+ScreenRectangle ScreenScale::workAreaAt(POINT point)
+{
+    return workAreaOfMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY));
+}
+
+ScreenRectangle ScreenScale::workAreaOf(const RECT& rectangle)
+{
+    return workAreaOfMonitor(MonitorFromRect(&rectangle, MONITOR_DEFAULTTONEAREST));
+}
+
+void ScreenScale::setFactorOfWindow(HWND window, int factor)
+{
+    if (factor > 0)
+        SetPropW(window, factorProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(factor)));
+    else
+        RemovePropW(window, factorProperty);
+}
+
+int ScreenScale::factorOfWindow(HWND window)
+{
+    return window ? static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, factorProperty))) : 0;
 }

@@ -53,6 +53,7 @@ TForm1::~TForm1()
     m_components.clear();
     if (m_handle && IsWindow(m_handle)) {
         SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
+        ScreenScale::setFactorOfWindow(m_handle, 0);
         DestroyWindow(m_handle);
     }
     if (m_font)
@@ -70,16 +71,50 @@ void TForm1::Show()
 }
 
 // The stored place is the frame's top left corner; the size is the client area's. Both are logical
-// pixels, enlarged by the whole factor of the screen at that place.
+// pixels, enlarged by the largest whole factor at which the window fits on the screen at that place,
+// and the window is kept whole within that screen's work area.
 void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
 {
     SetWindowTextW(m_handle, caption.c_str());
-    const UINT dpi = ScreenScale::dpiAtPoint(POINT{left, top});
-    const int factor = ScreenScale::factorForDpi(dpi);
-    const SIZE frame = ScreenScale::frameSize(clientWidth * factor, clientHeight * factor, windowStyle,
-                                              windowExStyle, dpi);
-    SetWindowPos(m_handle, nullptr, left * factor, top * factor, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    rescale(ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle)));
+    const POINT storedPlace{left, top};
+    const UINT dpi = ScreenScale::dpiAtPoint(storedPlace);
+    const FrameExtents extents = ScreenScale::frameExtents(windowStyle, windowExStyle, dpi);
+    const WindowPlacement placement = placeWindow(ScreenScale::workAreaAt(storedPlace), ScreenScale::scaleForDpi(dpi),
+                                                  {left, top}, {clientWidth, clientHeight},
+                                                  [extents](int) { return extents; });
+    // Every control is laid out once the layout is read, whatever factor the window started with.
+    rescale(placement.factor);
+    apply(placement);
+}
+
+// The same rule again for a window on the screen, whose frame's top left corner is asked to stand at
+// `frameTopLeft` on a screen of `dpi` with that work area; it keeps its client area's logical size.
+void TForm1::placeAgain(UINT dpi, POINT frameTopLeft, const ScreenRectangle& workArea)
+{
+    const FrameExtents extents = ScreenScale::frameExtents(windowStyle, windowExStyle, dpi);
+    const LogicalSize clientSize{static_cast<int>(m_clientSize.cx / m_factor),
+                                 static_cast<int>(m_clientSize.cy / m_factor)};
+    apply(placeWindowAt(workArea, ScreenScale::scaleForDpi(dpi), {frameTopLeft.x, frameTopLeft.y}, clientSize,
+                        [extents](int) { return extents; }));
+}
+
+// The controls are laid out at the factor first, so that the frame's new size shows them at once.
+void TForm1::apply(const WindowPlacement& placement)
+{
+    if (placement.factor != m_factor)
+        rescale(placement.factor);
+    const ScreenRectangle& frame = placement.frame;
+    SetWindowPos(m_handle, nullptr, frame.left, frame.top, frame.width, frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A window that the user has minimised or maximised keeps its place until it is restored.
+void TForm1::placeAgainWhereItIs()
+{
+    if (IsIconic(m_handle) || IsZoomed(m_handle))
+        return;
+    RECT frame{};
+    GetWindowRect(m_handle, &frame);
+    placeAgain(ScreenScale::dpiOfWindow(m_handle), POINT{frame.left, frame.top}, ScreenScale::workAreaOf(frame));
 }
 
 // Tab and Shift+Tab follow the window's child windows in their order, so the children are put in the
@@ -112,6 +147,7 @@ void TForm1::rescale(int factor)
         DeleteObject(m_font);
     m_font = font;
     m_factor = factor;
+    ScreenScale::setFactorOfWindow(m_handle, factor);
 }
 
 Control* TForm1::childControl(HWND window) const
@@ -156,18 +192,22 @@ LRESULT TForm1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
             m_clientSize = SIZE{LOWORD(lParam), HIWORD(lParam)};
         break;
     case WM_DPICHANGED: {
-        // Laid out again at the new screen's whole factor; the drawing stays as it was.
-        const int factor = ScreenScale::factorForDpi(HIWORD(wParam));
+        // Moved to a screen of another scale, or the scale changed: the window takes the largest factor
+        // that fits there and is laid out again; the drawing stays as it was. The suggested place is
+        // where the system would keep the window under the pointer.
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        const int clientWidth = static_cast<int>(m_clientSize.cx / m_factor) * factor;
-        const int clientHeight = static_cast<int>(m_clientSize.cy / m_factor) * factor;
-        rescale(factor);
-        const SIZE frame = ScreenScale::frameSize(clientWidth, clientHeight, windowStyle, windowExStyle,
-                                                  HIWORD(wParam));
-        SetWindowPos(m_handle, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        placeAgain(HIWORD(wParam), POINT{suggested->left, suggested->top}, ScreenScale::workAreaOf(*suggested));
         return 0;
     }
+    case WM_DISPLAYCHANGE:
+        // The screen's size changed.
+        placeAgainWhereItIs();
+        break;
+    case WM_SETTINGCHANGE:
+        // The task bar or a tool bar took another part of the screen.
+        if (wParam == SPI_SETWORKAREA)
+            placeAgainWhereItIs();
+        break;
     case WM_CLOSE:
         DestroyWindow(m_handle);
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/common/form1base.h"
+#include "shell/common/windowplacement.h"
 #include "shell/win32/tbutton.h"
 #include "shell/win32/tedit.h"
 #include "shell/win32/timage.h"
@@ -52,6 +53,9 @@ private:
     friend LRESULT CALLBACK ownerWindowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void rescale(int factor);
+    void placeAgain(UINT dpi, POINT frameTopLeft, const ScreenRectangle& workArea);
+    void placeAgainWhereItIs();
+    void apply(const WindowPlacement& placement);
     // The control of one of the window's own child windows; null for any other window.
     Control* childControl(HWND window) const;
 

@@ -33,7 +33,10 @@ class StrToIntTest : public ::testing::TestWithParam<StrToIntCase> {};
 
 TEST_P(StrToIntTest, ParsesOrRejects)
 {
-    const auto& [text, value] = GetParam();
+    // Plain references, not a structured binding, which the lambda below could not capture with
+    // clang 14 (emscripten's compiler).
+    const std::string& text = GetParam().text;
+    const std::optional<std::int32_t>& value = GetParam().value;
     if (value) {
         EXPECT_EQ(StrToInt(text), *value);
     } else {

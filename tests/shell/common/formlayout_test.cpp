@@ -251,14 +251,16 @@ TEST(FormLayoutTest, ComponentsAndPropertiesMustHaveTheirShapes)
         const char* text;
         const char* message;
     };
-    for (const auto& [text, message] : {
+    // A plain loop variable, not a structured binding, which the lambda below could not capture with
+    // clang 14 (emscripten's compiler).
+    for (const ShapeCase& row : {
              ShapeCase{R"({"class": "TForm1", "components": {}})", "the components of Form1 are not a list"},
              ShapeCase{R"({"class": "TForm1", "components": [1]})", "a component is not an object"},
              ShapeCase{R"({"class": "TForm1", "properties": []})", "the properties of Form1 are not an object"},
          }) {
-        SCOPED_TRACE(text);
-        const std::string expected = std::string("Error reading Form1: ") + message;
-        EXPECT_THAT([&] { FormLayout::read(text); }, ::testing::ThrowsMessage<EReadError>(::testing::StrEq(expected)));
+        SCOPED_TRACE(row.text);
+        const std::string expected = std::string("Error reading Form1: ") + row.message;
+        EXPECT_THAT([&] { FormLayout::read(row.text); }, ::testing::ThrowsMessage<EReadError>(::testing::StrEq(expected)));
     }
 }
 

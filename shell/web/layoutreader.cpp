@@ -1,0 +1,82 @@
+#include "shell/web/layoutreader.h"
+
+#include "shell/common/formbuilder.h"
+#include "shell/common/formlayout.h"
+
+#include <utility>
+
+LayoutReader::LayoutReader(TForm1& form)
+    : m_form(form)
+{
+}
+
+// The window owns the control, which stands at its stored place with its stored size.
+template<typename T>
+T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
+{
+    control->SetBounds(component.Left, component.Top, component.Width, component.Height);
+    return m_form.own(std::move(control));
+}
+
+template<>
+TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
+{
+    return place(std::make_unique<TImage>(component.name, m_form.element()), component);
+}
+
+template<>
+TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
+{
+    return place(std::make_unique<TButton>(component.name, m_form.element(), component.Caption), component);
+}
+
+template<>
+TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
+{
+    return place(std::make_unique<TEdit>(component.name, m_form.element(), component.Text), component);
+}
+
+template<>
+TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
+{
+    return place(std::make_unique<TLabel>(component.name, m_form.element(), component.Caption), component);
+}
+
+// A timer's ticks stop counting once the window's owner terminates.
+template<>
+TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
+{
+    FormOwner& owner = m_form.owner();
+    return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
+}
+
+// An error that escapes a click is reported where the click is delivered; a command that ran to its
+// end is told to screen readers.
+void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
+{
+    button->OnClick = [&form = m_form, click = std::move(click)] {
+        if (click())
+            form.commandCompleted();
+    };
+}
+
+void LayoutReader::setTabOrder(std::vector<Control*> order)
+{
+    m_form.setTabOrder(std::move(order));
+}
+
+void LayoutReader::setFormProperties(const FormLayout& layout)
+{
+    m_form.setLayout(layout.Caption, layout.ClientWidth, layout.ClientHeight);
+}
+
+// After the makers of the components, which the shared builder calls.
+bool LayoutReader::read(std::string_view name)
+{
+    const std::optional<std::string_view> text = storedLayout(name);
+    if (!text)
+        return false;
+    buildForm(m_form, FormLayout::read(*text), *this);
+    m_form.describeForScreenReaders();
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "shell/web/tapplication.h"
+
+#include "shell/common/programtitle.h"
+#include "shell/web/layoutreader.h"
+
+#include <emscripten.h>
+
+TApplication* Application = nullptr;
+
+EM_JS(void, kruhyReload, (), {
+    location.reload();
+});
+
+// The page's service worker keeps the page's files, so that it starts without the network after the
+// first load; it is registered once the page has loaded, so as not to slow the start. A browser without
+// service workers, or a page opened from a file, goes without.
+EM_JS(void, kruhyRegisterServiceWorker, (), {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:")
+        return;
+    const register = () => navigator.serviceWorker.register("sw.js").catch(() => {});
+    if (document.readyState === "complete")
+        register();
+    else
+        window.addEventListener("load", register);
+});
+
+TApplication::TApplication()
+    : ApplicationSteps(TitleFromProgramPath(KRUHY_PROGRAM_FILE))
+    , m_restart([] { kruhyReload(); })
+{
+    Application = this;
+    // What an event drew is shown once it has been handled.
+    page::setAfterEachEvent([this] {
+        if (MainForm() && !m_ended)
+            MainForm()->paint();
+    });
+}
+
+TApplication::~TApplication()
+{
+    page::setAfterEachEvent(nullptr);
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    kruhyRegisterServiceWorker();
+}
+
+bool TApplication::readForm(TForm1& form)
+{
+    return LayoutReader(form).read("TFORM1");
+}
+
+// The window is shown; the page's own loop runs the events once main has returned.
+int TApplication::runEventLoop(TForm1& mainForm)
+{
+    mainForm.Show();
+    return 0;
+}
+
+// Closing the tab is closing the window; nothing is left to end.
+void TApplication::quitEventLoop()
+{
+}
+
+void TApplication::showReport(const std::string& text)
+{
+    m_report.show(Title(), text, [this](bool ignore) { answered(ignore); });
+}
+
+// After a failed start, OK ends the program as well: there is no window to go on with.
+void TApplication::answered(bool ignore)
+{
+    reportAnswered(ignore);
+    if (ignore && StartupFailed())
+        endAtOnce();
+}
+
+// The page stays as the program left it, with its drawing, and says in its own words that the program
+// has ended, with a button that loads it again.
+void TApplication::endAtOnce()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // An error during a report ends the program with the report still open; it goes as well.
+    m_report.close();
+    Terminate();
+    if (MainForm())
+        MainForm()->end();
+    const int notice = page::createElement(0, "p", "ended");
+    page::setAttribute(notice, "role", "status");
+    const int text = page::createElement(notice, "span", "");
+    page::setText(text, "Program sa skončil.");
+    const int restart = page::createElement(notice, "button", "restart");
+    page::setAttribute(restart, "type", "button");
+    page::setText(restart, "Spustiť znova");
+    page::listen(restart, "click", &m_restart);
+    page::focus(restart);
+}

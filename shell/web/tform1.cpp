@@ -1,0 +1,108 @@
+#include "shell/web/tform1.h"
+
+#include "shell/common/screenreader.h"
+
+#include <emscripten.h>
+
+#include <tuple>
+
+TForm1* Form1 = nullptr;
+
+EM_JS(void, kruhySetTitle, (const char* title), {
+    document.title = UTF8ToString(title);
+});
+
+EM_JS(void, kruhySetSize, (int element, int width, int height), {
+    const style = Module.kruhyElements[element].style;
+    style.width = width + "px";
+    style.height = height + "px";
+});
+
+// The form is in the page from the start, hidden until it is shown, so that the components can be
+// placed on it as the layout is read. Beside it, a polite live region that takes no room tells
+// screen readers what each command has set drawing.
+TForm1::TForm1(FormOwner& owner)
+    : Form1Base(owner, nullptr)
+    , m_element(page::createElement(0, "main", "form"))
+    , m_announcement(page::createElement(0, "div", "announcement"))
+{
+    page::setAttribute(m_element, "hidden", "");
+    page::setAttribute(m_announcement, "aria-live", "polite");
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+// The focus starts on the first control of the focus order.
+void TForm1::Show()
+{
+    page::removeAttribute(m_element, "hidden");
+    paint();
+    if (!m_tabOrder.empty())
+        m_tabOrder.front()->SetFocus();
+}
+
+void TForm1::end()
+{
+    for (const auto& component : m_components) {
+        if (auto* timer = dynamic_cast<TimerComponent*>(component.get()))
+            timer->halt();
+        else if (auto* control = dynamic_cast<Control*>(component.get()))
+            control->SetEnabled(false);
+    }
+}
+
+void TForm1::paint()
+{
+    if (Image1)
+        Image1->paint();
+}
+
+// The window's caption is the page's title. The page has no place of its own on the screen, so the
+// stored position is not applied.
+void TForm1::setLayout(const std::string& caption, int clientWidth, int clientHeight)
+{
+    kruhySetTitle(caption.c_str());
+    kruhySetSize(m_element, clientWidth, clientHeight);
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+}
+
+// Tab follows the page's order of the elements, so the controls that take the focus are put in the
+// focus order, after those that take none.
+void TForm1::setTabOrder(std::vector<Control*> order)
+{
+    m_tabOrder = std::move(order);
+    for (Control* control : m_tabOrder)
+        page::append(m_element, control->element());
+}
+
+// Each label labels the entry below it, and the entry is named after the label and the button that
+// reads it, since both labels read the same. The drawing area is an image with a name.
+void TForm1::describeForScreenReaders()
+{
+    for (auto [label, edit, button] : {std::tuple{Label1, Edit1, Button3}, std::tuple{Label2, Edit2, Button4}}) {
+        label->setBuddy(*edit);
+        page::setAttribute(edit->element(), "aria-label", entryName(label->Caption(), button->Caption()));
+    }
+    Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
+}
+
+// A live region speaks only a change of its text, so the same words a second time differ from the
+// first by an invisible no-break space at their end.
+void TForm1::commandCompleted()
+{
+    const std::string description(drawingDescription(runningDrawing(*this)));
+    Image1->describe(std::string(drawingAreaName()), description);
+    m_announceVariant = !m_announceVariant;
+    page::setText(m_announcement, m_announceVariant ? description : description + "\u00a0");
+}
+
+// The form does not change its size with the browser's window.
+TRect TForm1::ClientRect() const
+{
+    return {0, 0, m_clientWidth, m_clientHeight};
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/common/form1base.h"
+#include "shell/web/tbutton.h"
+#include "shell/web/tedit.h"
+#include "shell/web/timage.h"
+#include "shell/web/timercomponent.h"
+#include "shell/web/tlabel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The window's components on the page's own elements and timers.
+struct WebComponents {
+    using Sender = Component;
+    using Control = ::Control;
+    using Button = TButton;
+    using Edit = TEdit;
+    using Image = TImage;
+    using Label = TLabel;
+    using Timer = TimerComponent;
+};
+
+// The program's one window: the shared form over the page's elements. On the page it is the form's
+// element, which holds its controls; it owns its components.
+class TForm1 : public Form1Base<WebComponents> {
+public:
+    explicit TForm1(FormOwner& owner);
+    ~TForm1() override;
+
+    int element() const { return m_element; }
+    void Show();
+    // The program has ended: every timer stops for good and the controls take no more input.
+    void end();
+    // Shows what the handlers drew since the last call.
+    void paint();
+
+    // What the layout reader gives the window: its own values, its components, and the focus order.
+    void setLayout(const std::string& caption, int clientWidth, int clientHeight);
+    template<typename T>
+    T* own(std::unique_ptr<T> component)
+    {
+        T* raw = component.get();
+        m_components.push_back(std::move(component));
+        return raw;
+    }
+    void setTabOrder(std::vector<Control*> order);
+    // Names the entries after their labels and buttons for screen readers, once the references are bound.
+    void describeForScreenReaders();
+    // A button's command has run to its end: the drawing area's description and the page's polite
+    // announcement say what is drawn now.
+    void commandCompleted();
+
+    TRect ClientRect() const override;
+
+private:
+    int m_element;
+    int m_announcement;
+    bool m_announceVariant = false;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    std::vector<std::unique_ptr<Component>> m_components;
+    std::vector<Control*> m_tabOrder;
+};
+
+// The one window of the program.
+extern TForm1* Form1;

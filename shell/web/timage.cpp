@@ -1,0 +1,91 @@
+#include "shell/web/timage.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+// The canvas's pixels are set as they are, without smoothing: a rectangle of RGBA bytes from the
+// program's memory, put at its place.
+EM_JS(void, kruhyPutPixels, (int element, const std::uint8_t* pixels, int left, int top, int width, int height), {
+    const canvas = Module.kruhyElements[element];
+    if (!canvas.kruhyContext)
+        canvas.kruhyContext = canvas.getContext("2d", {alpha: false});
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.kruhyContext.putImageData(new ImageData(bytes, width, height), left, top);
+});
+
+// The canvas's own size is the surface's; on the page it takes the largest whole number of device
+// pixels per surface pixel that its CSS size holds, so that every surface pixel is a block of one
+// colour. At a whole device pixel ratio that is exactly its size in CSS pixels.
+EM_JS(void, kruhyFitCanvas, (int element, int width, int height), {
+    const canvas = Module.kruhyElements[element];
+    canvas.width = width;
+    canvas.height = height;
+    const fit = () => {
+        const ratio = window.devicePixelRatio || 1;
+        const factor = Math.max(1, Math.floor(ratio));
+        canvas.style.width = width * factor / ratio + "px";
+        canvas.style.height = height * factor / ratio + "px";
+    };
+    fit();
+    window.addEventListener("resize", fit);
+});
+
+namespace {
+
+TRect united(const TRect& a, const TRect& b)
+{
+    if (a.Left >= a.Right || a.Top >= a.Bottom)
+        return b;
+    if (b.Left >= b.Right || b.Top >= b.Bottom)
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+} // namespace
+
+TImage::TImage(std::string name, int parent)
+    : Control(std::move(name), page::createElement(parent, "canvas", "control image"))
+{
+    page::setAttribute(element(), "role", "img");
+}
+
+void TImage::describe(const std::string& name, const std::string& description)
+{
+    page::setAttribute(element(), "aria-label", name);
+    page::setAttribute(element(), "aria-description", description);
+}
+
+TCanvas& TImage::Canvas()
+{
+    if (!m_canvas) {
+        m_canvas = std::make_unique<TCanvas>(Width(), Height());
+        kruhyFitCanvas(element(), Width(), Height());
+        m_changed = m_canvas->bounds();
+        m_canvas->setChangeHandler([this](const TRect& change) { m_changed = united(m_changed, change); });
+    }
+    return *m_canvas;
+}
+
+// The surface's words are 0xffRRGGBB, which in memory are the bytes B, G, R, A; the page wants R, G,
+// B, A, so red and blue change places.
+void TImage::paint()
+{
+    if (!m_canvas || m_changed.Left >= m_changed.Right || m_changed.Top >= m_changed.Bottom)
+        return;
+    const TRect area = m_changed;
+    m_changed = {};
+    const int width = area.Right - area.Left;
+    const int height = area.Bottom - area.Top;
+    m_rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::uint32_t* surface = m_canvas->pixels();
+    std::uint32_t* out = m_rgba.data();
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const std::uint32_t* row = surface + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_canvas->width());
+        for (int x = area.Left; x < area.Right; ++x) {
+            const std::uint32_t pixel = row[x];
+            *out++ = (pixel & 0xff00ff00u) | (pixel >> 16 & 0xffu) | (pixel & 0xffu) << 16;
+        }
+    }
+    kruhyPutPixels(element(), reinterpret_cast<const std::uint8_t*>(m_rgba.data()), area.Left, area.Top, width, height);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "modes/canvas.h"
+#include "shell/web/control.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The picture control: a canvas of the surface's size that owns the drawing surface, made with the
+// control's size at the first read of Canvas(). The page shows the canvas's pixels unfiltered, each
+// surface pixel a whole block of device pixels; only what a drawing call changed is copied to it.
+class TImage : public Control {
+public:
+    TImage(std::string name, int parent);
+
+    TCanvas& Canvas();
+
+    // What screen readers are told of the drawing area: an image with a name, and what it shows.
+    void describe(const std::string& name, const std::string& description);
+
+    // Copies the part of the surface changed since the last call to the page's canvas.
+    void paint();
+
+private:
+    std::unique_ptr<TCanvas> m_canvas;
+    TRect m_changed{};
+    std::vector<std::uint32_t> m_rgba;
+};

@@ -1,0 +1,476 @@
+"""Headless browsers for the page's tests: Debian's chromium over its DevTools protocol and firefox-esr
+over WebDriver BiDi, both from Python through one small interface, and a static web server on 127.0.0.1.
+Each browser and server is started by the test that uses it, with a profile of its own in a temporary
+folder, and stopped by its own process id; nothing is downloaded."""
+
+import base64
+import functools
+import http.server
+import io
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+import websocket
+from PIL import Image, ImageChops
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WEB_SITE = os.path.abspath(os.environ.get("KRUHY_WEB_SITE", os.path.join(ROOT, "build-web")))
+# The program built without its stored layout, as the desktops' variant; only its .js and .wasm.
+WITHOUT_LAYOUT = os.path.abspath(os.environ.get("KRUHY_WEB_WITHOUT_LAYOUT",
+                                                os.path.join(ROOT, "build-wasm", "without-layout")))
+VIEWPORT = (1024, 768)
+
+
+def wait_for(check, timeout=20.0, interval=0.05, what="a condition"):
+    """Calls check() until it returns something true, and returns that; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def require_site(folder=WEB_SITE):
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        raise AssertionError(f"{folder}/index.html is missing: build the page first with `make web`")
+    return folder
+
+
+class StaticServer:
+    """Serves a folder on 127.0.0.1 at a free port from a thread of the test's own process."""
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                          ".wasm": "application/wasm", ".js": "text/javascript",
+                          ".webmanifest": "application/manifest+json"}
+
+        def log_message(self, *args):
+            pass
+
+        def end_headers(self):
+            # Every load asks again, so that a reload after a change or an outage meets the server.
+            self.send_header("Cache-Control", "no-cache")
+            super().end_headers()
+
+    def __init__(self, folder):
+        self.folder = folder
+        handler = functools.partial(self.Handler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def variant_site(folder, program_folder):
+    """A copy of the page in a temporary folder with the program files of another build."""
+    copy = tempfile.mkdtemp(prefix="kruhy-site-")
+    shutil.copytree(folder, copy, dirs_exist_ok=True)
+    for name in ("kruhy.js", "kruhy.wasm"):
+        shutil.copy(os.path.join(program_folder, name), os.path.join(copy, name))
+    return copy
+
+
+class Picture:
+    """A screenshot as RGB pixels, read as 0xRRGGBB."""
+
+    def __init__(self, image):
+        self.image = image.convert("RGB")
+        self.width, self.height = self.image.size
+
+    @classmethod
+    def from_png(cls, data):
+        return cls(Image.open(io.BytesIO(data)))
+
+    @classmethod
+    def from_file(cls, path, box=None):
+        image = Image.open(path)
+        return cls(image.crop(box) if box else image)
+
+    def rgb(self, x, y):
+        r, g, b = self.image.getpixel((x, y))
+        return r << 16 | g << 8 | b
+
+    def colours(self):
+        return {r << 16 | g << 8 | b for _, (r, g, b) in self.image.getcolors(self.width * self.height)}
+
+    def bounds(self, colour):
+        """(left, top, right, bottom) of the pixels of that colour, edges included; None if there are none."""
+        values = (colour >> 16 & 255, colour >> 8 & 255, colour & 255)
+        bands = [band.point(lambda v, wanted=wanted: 255 if v == wanted else 0)
+                 for band, wanted in zip(self.image.split(), values)]
+        mask = ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
+        box = mask.getbbox()
+        return box and (box[0], box[1], box[2] - 1, box[3] - 1)
+
+    def scaled_down(self, factor):
+        """Each factor × factor block as one pixel, or None when a block is not of one colour."""
+        small = self.image.resize((self.width // factor, self.height // factor), Image.NEAREST)
+        if small.resize((self.width, self.height), Image.NEAREST).tobytes() != self.image.tobytes():
+            return None
+        return Picture(small)
+
+    def __eq__(self, other):
+        return isinstance(other, Picture) and self.image.size == other.image.size and \
+            self.image.tobytes() == other.image.tobytes()
+
+    def differences(self, other, limit=5):
+        """A few pixels where two pictures of one size differ, for a failure's message."""
+        found = []
+        for y in range(self.height):
+            for x in range(self.width):
+                if self.rgb(x, y) != other.rgb(x, y):
+                    found.append(((x, y), hex(self.rgb(x, y)), hex(other.rgb(x, y))))
+                    if len(found) >= limit:
+                        return found
+        return found
+
+
+class Browser:
+    """What the tests ask of a browser. A page is a tab of its own; every call waits for its answer."""
+
+    name = "browser"
+
+    def __init__(self, dark=False):
+        self.profile = tempfile.mkdtemp(prefix=f"kruhy-{self.name}-")
+        self.log_path = os.path.join(self.profile, "browser.log")
+        self.dark = dark
+        self.process = None
+
+    def launch(self, command, banner):
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL, start_new_session=True)
+
+        def address():
+            if self.process.poll() is not None:
+                raise AssertionError(f"{self.name} ended at start: {self.log_text()[-2000:]}")
+            found = re.search(banner, self.log_text())
+            return found and found.group(1)
+        return wait_for(address, timeout=60, what=f"{self.name}'s remote control address")
+
+    def log_text(self):
+        with open(self.log_path, "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def close(self):
+        """Ends the browser, its own process group, by the id it was started with."""
+        if self.process and self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGTERM)
+                self.process.wait(timeout=10)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                try:
+                    os.killpg(self.process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                self.process.wait()
+        if getattr(self, "log", None):
+            self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def pids(self):
+        """The browser's processes: its first one and every process in its process group."""
+        pids = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.getpgid(int(entry)) == self.process.pid:
+                        pids.append(int(entry))
+                except ProcessLookupError:
+                    pass
+        return pids
+
+
+class Connection:
+    """A JSON message channel over a WebSocket: commands with ids, and events kept for later."""
+
+    def __init__(self, url):
+        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=60)
+        self.next_id = 0
+        self.events = []
+
+    def call(self, method, params=None, error=RuntimeError, **extra):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}, **extra}
+        self.socket.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == self.next_id:
+                if "error" in reply and reply["error"]:
+                    raise error(f"{method}: {reply['error']} {reply.get('message', '')}")
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def close(self):
+        self.socket.close()
+
+
+class Page:
+    """One tab: navigation, script, real input events and screenshots. Coordinates are CSS pixels."""
+
+    def evaluate(self, expression):
+        """The JSON value of a script expression (which may be a promise) in the page."""
+        raise NotImplementedError
+
+    def wait(self, expression, timeout=20.0, what=None):
+        return wait_for(lambda: self.evaluate(expression), timeout=timeout, what=what or expression)
+
+    def rect(self, selector):
+        return self.evaluate(f"""(() => {{ const r = document.querySelector({json.dumps(selector)})
+            .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }})()""")
+
+    def click_on(self, selector):
+        left, top, width, height = self.rect(selector)
+        self.click(left + width / 2, top + height / 2)
+
+    def screenshot_of(self, selector):
+        left, top, width, height = self.rect(selector)
+        return self.screenshot(left, top, width, height)
+
+    def focused(self):
+        """What has the focus: its text or its accessible name, and its tag."""
+        return self.evaluate("""(() => { const e = document.activeElement;
+            return e ? [e.tagName.toLowerCase(), e.getAttribute('aria-label') || e.textContent || e.value || ''] : null;
+            })()""")
+
+
+class ChromiumPage(Page):
+    KEYS = {"Tab": ("Tab", "Tab", 9, None), "Enter": ("Enter", "Enter", 13, "\r"),
+            "Escape": ("Escape", "Escape", 27, None), " ": (" ", "Space", 32, " "),
+            "a": ("a", "KeyA", 65, "a")}
+
+    def __init__(self, browser, target, session):
+        self.browser, self.target, self.session = browser, target, session
+
+    def call(self, method, **params):
+        return self.browser.connection.call(method, params, sessionId=self.session)
+
+    def goto(self, url):
+        self.call("Page.navigate", url=url)
+        self.wait("document.readyState === 'complete'", what=f"{url} loaded")
+
+    def reload(self):
+        self.call("Page.reload", ignoreCache=False)
+        time.sleep(0.2)
+        self.wait("document.readyState === 'complete'", what="the page reloaded")
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise AssertionError(f"script failed: {expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def preload(self, source):
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def click(self, x, y):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def press(self, key, shift=False):
+        name, code, number, text = self.KEYS[key]
+        common = {"key": name, "code": code, "windowsVirtualKeyCode": number, "modifiers": 8 if shift else 0}
+        self.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", **common,
+                  **({"text": text} if text else {}))
+        self.call("Input.dispatchKeyEvent", type="keyUp", **common)
+
+    def select_all(self):
+        common = {"key": "a", "code": "KeyA", "windowsVirtualKeyCode": 65, "modifiers": 2}
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", **common, commands=["selectAll"])
+        self.call("Input.dispatchKeyEvent", type="keyUp", **common)
+
+    def type(self, text):
+        self.call("Input.insertText", text=text)
+
+    def screenshot(self, left, top, width, height):
+        data = self.call("Page.captureScreenshot", format="png",
+                         clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})["data"]
+        return Picture.from_png(base64.b64decode(data))
+
+    def set_device_pixel_ratio(self, ratio):
+        self.call("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                  deviceScaleFactor=ratio, mobile=False)
+
+    def accessibility_tree(self):
+        return self.call("Accessibility.getFullAXTree")["nodes"]
+
+    def close(self):
+        self.browser.connection.call("Target.closeTarget", {"targetId": self.target})
+
+
+class Chromium(Browser):
+    name = "chromium"
+
+    def __init__(self, dark=False):
+        super().__init__(dark)
+        command = ["chromium", "--headless", "--no-sandbox", "--remote-debugging-port=0",
+                   f"--user-data-dir={self.profile}", "--no-first-run", "--no-default-browser-check",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                   "--disable-backgrounding-occluded-windows", "--mute-audio", "--hide-scrollbars",
+                   f"--window-size={VIEWPORT[0]},{VIEWPORT[1]}", "about:blank"]
+        try:
+            url = self.launch(command, r"DevTools listening on (ws://\S+)")
+            self.connection = Connection(url)
+        except Exception:
+            self.close()
+            raise
+
+    def new_page(self):
+        target = self.connection.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.connection.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        page = ChromiumPage(self, target, session)
+        page.call("Page.enable")
+        page.call("Runtime.enable")
+        page.set_device_pixel_ratio(1)
+        if self.dark:
+            page.call("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": "dark"}])
+        return page
+
+    def close(self):
+        if getattr(self, "connection", None):
+            try:
+                self.connection.call("Browser.close")
+            except Exception:
+                pass
+            self.connection.close()
+        super().close()
+
+
+class FirefoxPage(Page):
+    KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", " ": " ", "a": "a"}
+
+    def __init__(self, browser, context):
+        self.browser, self.context = browser, context
+
+    def call(self, method, **params):
+        return self.browser.connection.call(method, params)
+
+    def goto(self, url):
+        self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def reload(self):
+        self.call("browsingContext.reload", context=self.context, wait="complete")
+
+    def evaluate(self, expression):
+        result = self.call("script.evaluate", expression=f"(async () => JSON.stringify(await ({expression})))()",
+                           target={"context": self.context}, awaitPromise=True)
+        if result.get("type") == "exception":
+            raise AssertionError(f"script failed: {expression}: {result['exceptionDetails']}")
+        value = result["result"].get("value")
+        return None if value is None else json.loads(value)
+
+    def preload(self, source):
+        self.call("script.addPreloadScript", functionDeclaration=f"() => {{ {source} }}",
+                  contexts=[self.context])
+
+    def actions(self, *sources):
+        self.call("input.performActions", context=self.context, actions=list(sources))
+
+    def click(self, x, y):
+        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
+    def press(self, key, shift=False):
+        value = self.KEYS[key]
+        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def select_all(self):
+        self.actions({"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
+
+    def type(self, text):
+        steps = []
+        for character in text:
+            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def screenshot(self, left, top, width, height):
+        data = self.call("browsingContext.captureScreenshot", context=self.context, origin="viewport",
+                         clip={"type": "box", "x": left, "y": top, "width": width, "height": height})["data"]
+        return Picture.from_png(base64.b64decode(data))
+
+    def set_device_pixel_ratio(self, ratio):
+        self.call("browsingContext.setViewport", context=self.context,
+                  viewport={"width": VIEWPORT[0], "height": VIEWPORT[1]}, devicePixelRatio=ratio)
+
+    def close(self):
+        self.call("browsingContext.close", context=self.context)
+
+
+class Firefox(Browser):
+    name = "firefox"
+    PREFERENCES = {
+        "browser.shell.checkDefaultBrowser": False,
+        "browser.startup.homepage_override.mstone": "ignore",
+        "browser.aboutwelcome.enabled": False,
+        "datareporting.policy.dataSubmissionEnabled": False,
+        "toolkit.telemetry.reportingpolicy.firstRun": False,
+        "app.update.disabledForTesting": True,
+        "browser.tabs.warnOnClose": False,
+        # Timers of a tab in the background are not slowed down: every tab of the tests is in front.
+        "dom.min_background_timeout_value": 4,
+    }
+
+    def __init__(self, dark=False):
+        super().__init__(dark)
+        preferences = dict(self.PREFERENCES)
+        if dark:
+            preferences["ui.systemUsesDarkTheme"] = 1
+            preferences["layout.css.prefers-color-scheme.content-override"] = 0
+        with open(os.path.join(self.profile, "user.js"), "w") as user:
+            for name, value in preferences.items():
+                user.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        command = ["firefox-esr", "--headless", "--no-remote", "--profile", self.profile,
+                   "--remote-debugging-port=0", "about:blank"]
+        try:
+            address = self.launch(command, r"WebDriver BiDi listening on (ws://\S+)")
+            self.connection = Connection(address + "/session")
+            self.connection.call("session.new", {"capabilities": {}})
+        except Exception:
+            self.close()
+            raise
+
+    def new_page(self):
+        context = self.connection.call("browsingContext.create", {"type": "tab"})["context"]
+        page = FirefoxPage(self, context)
+        page.set_device_pixel_ratio(1)
+        return page
+
+    def close(self):
+        if getattr(self, "connection", None):
+            try:
+                self.connection.call("session.end")
+            except Exception:
+                pass
+            self.connection.close()
+        super().close()
+
+
+BROWSERS = {"chromium": Chromium, "firefox": Firefox}
+
+
+def browser_class():
+    """The browser that the test run names (KRUHY_BROWSER), Chromium unless set."""
+    return BROWSERS[os.environ.get("KRUHY_BROWSER", "chromium")]

@@ -1,0 +1,277 @@
+"""The page in a real headless browser (KRUHY_BROWSER: chromium or firefox): the window at start, the
+pictures and the ball exactly as the desktop program draws them, the entries, the error dialog, the end
+of the program, the start without a layout, and the keyboard."""
+
+import shutil
+import unittest
+
+import browser
+from page import (CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
+                  ball_path, desktop_picture, disc_interior, layout, near, picture_colours)
+
+BUTTONS = ("Button1", "Button2", "Button3", "Button4")
+
+
+def centre_of(box):
+    x1, y1, x2, y2 = box
+    return (x1 + x2 - 1) // 2, (y1 + y2 - 1) // 2
+
+
+class WindowTest(PageTest):
+    def test_the_page_at_start(self):
+        page = self.open()
+        self.assertEqual(page.evaluate("document.title"), "Form1")
+        self.assertEqual(page.evaluate("document.documentElement.lang"), "sk")
+        # Every control at its stored place, of its stored size; labels size themselves to their text.
+        for name, component in layout().items():
+            if component["class"] == "TTimer":
+                continue
+            with self.subTest(name):
+                left, top, width, height = page.rect(f"#{name}")
+                self.assertEqual((left, top), (component["Left"], component["Top"]))
+                if component["class"] != "TLabel":
+                    self.assertEqual((width, height), (component["Width"], component["Height"]))
+                text = page.evaluate(f"(e => e.value !== undefined && e.tagName === 'INPUT' ? e.value : "
+                                     f"e.textContent)(document.querySelector('#{name}'))")
+                self.assertEqual(text, component.get("Caption", component.get("Text", "")))
+        # The drawing area: white, 670 × 632 surface pixels shown as as many CSS pixels, covered by nothing.
+        self.assertEqual(page.evaluate(f"[document.querySelector('{CANVAS}').width, "
+                                       f"document.querySelector('{CANVAS}').height]"), [670, 632])
+        self.assertEqual(self.surface().colours(), {WHITE})
+        self.assertEqual(page.evaluate("document.elementFromPoint(361, 332).id"), "Image1")
+        # The whole form in a 1024 × 768 window without scrolling.
+        self.assertTrue(page.evaluate("document.documentElement.scrollWidth <= innerWidth && "
+                                      "document.documentElement.scrollHeight <= innerHeight"))
+        # Each caption on one line within its button, each label on its two lines.
+        for name in BUTTONS:
+            fits = page.evaluate(f"(b => b.scrollWidth <= b.clientWidth && b.scrollHeight <= b.clientHeight)"
+                                 f"(document.querySelector('#{name}'))")
+            self.assertTrue(fits, f"{name}'s caption is cut")
+        for name in ("Label1", "Label2"):
+            lines = page.evaluate(f"(l => Math.round(l.getBoundingClientRect().height / "
+                                  f"parseFloat(getComputedStyle(l).lineHeight)))(document.querySelector('#{name}'))")
+            self.assertEqual(lines, 2, name)
+        self.assertEqual(page.focused(), ["button", "Zmaž"])
+        self.assertFalse(self.dialog_open())
+
+    def test_the_first_basic_picture_is_the_desktop_programs(self):
+        self.open(fake_clock=True)
+        self.page.click_on("#Button2")
+        self.advance(999)
+        self.assertEqual(self.surface().colours(), {WHITE}, "a picture before a second has passed")
+        self.advance(1)
+        first = self.surface()
+        self.assert_pictures_equal(first, desktop_picture("basic.png"), "the first basic picture")
+        # Known answer: Random(256) gives 140, 151 and 183 first, the top right circle's blue, green, red.
+        self.assertEqual(first.rgb(450, 150), 0xB7978C)
+        self.advance(1000)
+        second = self.surface()
+        for box, colour in zip(CIRCLES, picture_colours(2, sized=False)[1] + [YELLOW]):
+            self.assertEqual(second.rgb(*centre_of(box)), colour, box)
+
+    def test_the_sized_picture_with_150_is_the_desktop_programs(self):
+        self.open(fake_clock=True)
+        self.enter("Edit2", "150")
+        self.page.click_on("#Button4")
+        self.advance(1000)
+        picture = self.surface()
+        self.assert_pictures_equal(picture, desktop_picture("sized.png"), "the first sized picture")
+        colours = picture_colours(1, sized=True)[0]
+        for box, colour in zip(CIRCLES[:3] + ((390, 390, 540, 540),), colours):
+            self.assertEqual(picture.rgb(*centre_of(box)), colour, box)
+
+    def test_the_balls_path_tick_by_tick_and_its_trail_after_50_ticks(self):
+        self.open(fake_clock=True)
+        self.page.click_on("#Button3")
+        path = ball_path(100, 50)
+        for tick, place in enumerate(path, start=1):
+            self.advance(10)
+            box = self.surface().bounds(YELLOW)
+            self.assertTrue(near(box, disc_interior(*place, 100)), f"tick {tick}: {box}, expected near {place}")
+        self.assert_pictures_equal(self.surface(), desktop_picture("ball.png"), "the ball after 50 ticks")
+
+
+class EntryTest(PageTest):
+    def test_texts_that_are_no_whole_number_are_reported_literally_and_change_nothing(self):
+        cases = [("letters", "abc", "Edit1", "Button3"), ("a decimal", "12.5", "Edit2", "Button4"),
+                 ("markup", "<b>1</b>", "Edit2", "Button4"), ("letters beyond ASCII", "ľščťžýáíé", "Edit1", "Button3"),
+                 ("a lone sign", "-", "Edit1", "Button3"), ("a trailing space", "100 ", "Edit2", "Button4"),
+                 ("nothing", "", "Edit1", "Button3")]
+        self.open(fake_clock=True)
+        for name, text, entry, button in cases:
+            with self.subTest(name):
+                self.enter(entry, text) if text else self.page.evaluate(
+                    f"(e => {{ e.value = ''; return true; }})(document.querySelector('#{entry}'))")
+                self.page.click_on(f"#{button}")
+                self.page.wait(f"document.querySelector('{DIALOG}').open", what="the report")
+                self.assertEqual(self.report_text(), f'"{text}" is an invalid integer.' + REPORT_TAIL)
+                self.assertEqual(self.page.evaluate("document.querySelectorAll('.report-text *').length"), 0)
+                self.page.press("Enter")
+                self.page.wait(f"!document.querySelector('{DIALOG}').open", what="the report closed by OK")
+                # Nothing changed: no timer runs, the entry holds what was typed, the focus is back.
+                self.assertEqual(self.page.evaluate("kruhyClock.running()"), 0)
+                self.assertEqual(self.page.evaluate(f"document.querySelector('#{entry}').value"), text)
+                self.assertEqual(self.page.evaluate("document.activeElement.id"), button)
+        self.advance(2000)
+        self.assertEqual(self.surface().colours(), {WHITE})
+
+    def test_whole_numbers_in_their_forms_are_taken(self):
+        self.open(fake_clock=True)
+        for text, size in (("  80", 80), ("$50", 80), ("+0x50", 80)):
+            with self.subTest(text):
+                self.enter("Edit1", text)
+                self.page.click_on("#Button3")
+                self.assertFalse(self.dialog_open())
+                self.advance(10)
+                self.assertEqual(self.announcement(), "Kreslí sa lopta, ktorá sa odráža od okrajov.")
+                self.page.click_on("#Button1")
+        # The last: $50 is 80 as well, a ball of 80 pixels across at its first place.
+        self.enter("Edit1", "$50")
+        self.page.click_on("#Button3")
+        self.advance(10)
+        self.assertTrue(near(self.surface().bounds(YELLOW), disc_interior(405, 405, 80)))
+
+
+class DialogTest(PageTest):
+    def report_about_the_ball(self):
+        """The ball running on the page's own timers, then a report about "abc" in its entry."""
+        page = self.open()
+        page.click_on("#Button3")
+        self.enter("Edit1", "abc")
+        page.click_on("#Button3")
+        page.wait(f"document.querySelector('{DIALOG}').open", what="the report")
+        return page
+
+    def assert_ball_moves(self):
+        """The drawing area's pixels change: the ball moves, also where the dialog covers it."""
+        drawing = f"document.querySelector('{CANVAS}').toDataURL()"
+        first = self.page.evaluate(drawing)
+        browser.wait_for(lambda: self.page.evaluate(drawing) != first, timeout=5, what="the ball moving")
+
+    def test_the_report_its_buttons_and_the_ball_behind_it_then_ok(self):
+        page = self.report_about_the_ball()
+        self.assertEqual(page.evaluate(f"document.querySelector('{DIALOG}').getAttribute('role')"), "alertdialog")
+        self.assertEqual(page.evaluate("document.querySelector('.report-title').textContent"), "kruhy")
+        # The title comes first, then the icon beside the text, then OK and Cancel in that order.
+        self.assertLess(page.rect(".report-title")[1], page.rect(".report-text")[1])
+        self.assertTrue(page.evaluate("getComputedStyle(document.querySelector('.report-icon'))"
+                                      ".backgroundImage.startsWith('url')"))
+        self.assertEqual(self.report_text(), '"abc" is an invalid integer.' + REPORT_TAIL)
+        self.assertEqual(page.evaluate("Array.from(document.querySelectorAll('.report-buttons button'), "
+                                       "b => b.textContent)"), ["OK", "Cancel"])
+        ok, cancel = page.rect(".report-buttons button:first-child"), page.rect(".report-buttons button:last-child")
+        self.assertLess(ok[0], cancel[0])
+        self.assertEqual(page.focused(), ["button", "OK"])
+        # The ticks go on drawing behind the dialog, and the rest of the page takes no input: a click on
+        # "Zmaž" stops nothing, and a click beside the dialog leaves the focus on OK.
+        self.assert_ball_moves()
+        page.click_on("#Button1")
+        page.click(5, 5)
+        self.assertTrue(self.dialog_open())
+        self.assertEqual(page.focused(), ["button", "OK"])
+        self.assert_ball_moves()
+        # Enter is OK: the dialog goes, the ball runs on, the focus is back on "Snake".
+        page.press("Enter")
+        page.wait(f"!document.querySelector('{DIALOG}').open", what="the report closed")
+        self.assert_ball_moves()
+        self.assertEqual(page.evaluate("document.activeElement.id"), "Button3")
+        self.assertFalse(page.evaluate("!!document.querySelector('.ended')"))
+
+    def test_cancel_escape_and_the_close_box_end_the_program(self):
+        for name, answer in (("Cancel", lambda page: page.click_on(".report-buttons button:last-child")),
+                             ("Escape", lambda page: page.press("Escape")),
+                             ("the close box", lambda page: page.click_on(".report-close"))):
+            with self.subTest(name):
+                page = self.report_about_the_ball()
+                answer(page)
+                self.assert_ended()
+                # The notice's button starts the program again, from the beginning.
+                page.click_on(".restart")
+                page.wait("!!document.querySelector('main.form:not([hidden])') && "
+                          "!document.querySelector('.ended')", what="the program started again")
+                self.assertEqual(page.focused(), ["button", "Zmaž"])
+                self.assertEqual(self.surface().colours(), {WHITE})
+
+    def test_a_long_text_scrolls_within_the_viewport_and_can_be_selected(self):
+        page = self.open(fake_clock=True)
+        long_text = "0123456789 abcdefghij " * 800
+        page.evaluate(f"(e => {{ e.value = {long_text!r}; return true; }})(document.querySelector('#Edit2'))")
+        page.click_on("#Button4")
+        page.wait(f"document.querySelector('{DIALOG}').open", what="the report")
+        self.assertEqual(self.report_text(), f'"{long_text}" is an invalid integer.' + REPORT_TAIL)
+        left, top, width, height = page.rect(DIALOG)
+        self.assertTrue(0 <= left and 0 <= top and left + width <= 1024 and top + height <= 768, (left, top, width, height))
+        for selector in (".report-buttons button:first-child", ".report-buttons button:last-child"):
+            bottom = sum(page.rect(selector)[1::2])
+            self.assertLessEqual(bottom, 768, f"{selector} is off the viewport")
+        self.assertTrue(page.evaluate("(t => t.scrollHeight > t.clientHeight)(document.querySelector('.report-text'))"))
+        selected = page.evaluate("""(() => { const range = document.createRange();
+            range.selectNodeContents(document.querySelector('.report-text'));
+            getSelection().removeAllRanges(); getSelection().addRange(range);
+            return getSelection().toString(); })()""")
+        self.assertIn(long_text, selected)
+        self.assertNotEqual(page.evaluate("getComputedStyle(document.querySelector('.report-text')).userSelect"),
+                            "none")
+
+
+class StartTest(PageTest):
+    def test_a_page_without_its_layout_reports_it_and_ends(self):
+        site = browser.variant_site(self.site, browser.WITHOUT_LAYOUT)
+        self.addCleanup(shutil.rmtree, site, True)
+        server = browser.StaticServer(site)
+        self.addCleanup(server.stop)
+        for name, answer in (("OK", "Enter"), ("Cancel", "Escape")):
+            with self.subTest(name):
+                page = self.open(url=server.url)
+                self.assertTrue(self.dialog_open())
+                self.assertEqual(self.report_text(),
+                                 "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "
+                                 "used. See the global variable RequireDerivedFormResource." + REPORT_TAIL)
+                page.press(answer)
+                self.assert_ended()
+                self.assertTrue(page.evaluate("document.querySelector('main.form').hidden"))
+
+
+class KeyboardTest(PageTest):
+    def test_tab_follows_the_stored_order(self):
+        page = self.open()
+        order = [["button", "Zmaž"], ["button", "Základný obrázok"], ["input", ENTRY_NAME.format("Snake")],
+                 ["button", "Snake"], ["input", ENTRY_NAME.format("Veľkosť")], ["button", "Veľkosť"]]
+        self.assertEqual(page.focused(), order[0])
+        for expected in order[1:]:
+            page.press("Tab")
+            self.assertEqual(page.focused(), expected)
+        # After the last control the browser may visit its own parts; the page's next stop is the first.
+        for _ in range(3):
+            page.press("Tab")
+            if page.focused() == order[0]:
+                break
+        self.assertEqual(page.focused(), order[0])
+        # Shift+Tab goes the other way: from "Snake" back to the entry that it reads.
+        page.evaluate("document.querySelector('#Button3').focus()")
+        page.press("Tab", shift=True)
+        self.assertEqual(page.focused(), order[2])
+
+    def test_enter_and_space_activate_the_focused_button_only(self):
+        page = self.open(fake_clock=True)
+        # Enter in an entry and Escape start nothing.
+        page.click_on("#Edit1")
+        page.press("Enter")
+        page.press("Escape")
+        self.assertEqual(page.evaluate("kruhyClock.running()"), 0)
+        self.assertEqual(self.announcement(), "")
+        self.assertFalse(self.dialog_open())
+        # Enter on "Zmaž", which has the focus after start, runs its command.
+        page.evaluate("document.querySelector('#Button1').focus()")
+        page.press("Enter")
+        self.assertEqual(self.announcement(), "Nič sa nekreslí.")
+        # Space on "Základný obrázok" starts the basic picture.
+        page.press("Tab")
+        page.press(" ")
+        self.assertEqual(self.announcement(), "Kreslí sa základný obrázok.")
+        self.advance(1000)
+        self.assert_pictures_equal(self.surface(), desktop_picture("basic.png"), "the first basic picture")
+
+
+if __name__ == "__main__":
+    unittest.main()

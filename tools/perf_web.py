@@ -1,0 +1,158 @@
+"""make perf for the page: the program's size, its start-up and the ball's processor time in headless
+Chromium and Firefox, each beside a bare page of the project's own in the same run (docs/PERFORMANCE.md).
+
+- Size: kruhy.wasm and kruhy.js as the build writes them, and compressed (gzip -9, as a server sends them).
+- Start-up: from the navigation to the first frame in which the canvas holds the white surface, for the
+  page and for tools/bare_page.html (a white canvas and four buttons), in fresh tabs taken in turn.
+- The ball: the processor time of all the browser's processes (user and system, from /proc) over 10 s
+  while the ball runs, for the page and for tools/bare_ball.html (the same ball drawn with the canvas API
+  every 10 ms), in turn; with the ticks per second that each page's timer gave.
+
+Usage: perf_web.py [build-web]"""
+
+import gzip
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser  # noqa: E402
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else browser.WEB_SITE)
+STARTS = 15
+BALL_ROUNDS = 3
+BALL_SECONDS = 10
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# The first canvas drawing of a page marks the frame after it; the page's timer ticks are counted.
+PROBE = """
+    const mark = () => {
+        if (window.kruhyFirstCanvas !== undefined)
+            return;
+        window.kruhyFirstCanvas = null; window.kruhyFirstDraw = performance.now();
+        requestAnimationFrame(() => { window.kruhyFirstCanvas = performance.now(); });
+    };
+    for (const name of ["putImageData", "fillRect"]) {
+        const original = CanvasRenderingContext2D.prototype[name];
+        CanvasRenderingContext2D.prototype[name] = function (...args) { mark(); return original.apply(this, args); };
+    }
+    window.kruhyTicks = 0;
+    const setIntervalOriginal = window.setInterval;
+    window.setInterval = (callback, delay, ...rest) =>
+        setIntervalOriginal(() => { window.kruhyTicks++; callback(); }, delay, ...rest);
+"""
+
+
+def sizes():
+    rows = []
+    total = compressed_total = 0
+    for name in ("kruhy.wasm", "kruhy.js"):
+        with open(os.path.join(SITE, name), "rb") as file:
+            data = file.read()
+        compressed = len(gzip.compress(data, 9))
+        total += len(data)
+        compressed_total += compressed
+        rows.append(f"{name:<14}{len(data):>10,} bytes{compressed:>10,} bytes compressed")
+    rows.append(f"{'together':<14}{total:>10,} bytes{compressed_total:>10,} bytes compressed "
+                f"({compressed_total / 1000:.1f} kB; target at most 100 kB)")
+    return rows
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / CLOCK_TICKS
+
+
+def open_page(session, url):
+    page = session.new_page()
+    page.preload(PROBE)
+    page.goto(url)
+    return page
+
+
+def start_up(session, url):
+    page = open_page(session, url)
+    try:
+        return page.wait("window.kruhyFirstCanvas", what="the first white canvas")
+    finally:
+        page.close()
+
+
+def ball(session, url):
+    page = open_page(session, url)
+    try:
+        page.wait("!!document.querySelector('#Button3')", what="the page")
+        page.click_on("#Button3")
+        time.sleep(1)
+        pids = session.pids()
+        before, ticks, started = cpu_seconds(pids), page.evaluate("kruhyTicks"), time.monotonic()
+        time.sleep(BALL_SECONDS)
+        pids = session.pids()
+        used, elapsed = cpu_seconds(pids) - before, time.monotonic() - started
+        return used / elapsed, (page.evaluate("kruhyTicks") - ticks) / elapsed
+    finally:
+        page.close()
+
+
+def measure(kind, program_url, bare_url, bare_ball_url):
+    session = kind()
+    try:
+        print(f"\n{session.name}: start-up, from the navigation to the first white canvas, {STARTS} loads each")
+        start_up(session, program_url)     # the first load fills the caches, as a second visit finds them
+        start_up(session, bare_url)
+        program, bare = [], []
+        for _ in range(STARTS):
+            program.append(start_up(session, program_url))
+            bare.append(start_up(session, bare_url))
+        for name, values in (("the page", program), ("bare page", bare)):
+            print(f"  {name:<10} median {statistics.median(values):6.1f} ms   "
+                  f"min {min(values):6.1f}   max {max(values):6.1f}")
+        print(f"  ratio of the medians: {statistics.median(program) / statistics.median(bare):.2f} (target at most 1.2)")
+
+        print(f"{session.name}: the ball, processor time of all the browser's processes over {BALL_SECONDS} s, "
+              f"{BALL_ROUNDS} rounds each")
+        ratios = []
+        for round in range(1, BALL_ROUNDS + 1):
+            (program_cpu, program_ticks), (bare_cpu, bare_ticks) = ball(session, program_url), ball(session, bare_ball_url)
+            ratios.append(program_cpu / bare_cpu)
+            print(f"  round {round}: the page {program_cpu:.1%} of a core at {program_ticks:.0f} ticks/s, "
+                  f"bare ball {bare_cpu:.1%} at {bare_ticks:.0f} ticks/s, ratio {program_cpu / bare_cpu:.2f}")
+        print(f"  median ratio {statistics.median(ratios):.2f} (target at most 1.1)")
+    finally:
+        session.close()
+
+
+def main():
+    browser.require_site(SITE)
+    print("Size of the program's files:")
+    for row in sizes():
+        print("  " + row)
+    bare = tempfile.mkdtemp(prefix="kruhy-bare-")
+    try:
+        for name in ("bare_page.html", "bare_ball.html"):
+            shutil.copy(os.path.join(TOOLS, name), bare)
+        program_server, bare_server = browser.StaticServer(SITE), browser.StaticServer(bare)
+        try:
+            for kind in (browser.Chromium, browser.Firefox):
+                measure(kind, program_server.url, bare_server.url + "bare_page.html", bare_server.url + "bare_ball.html")
+        finally:
+            program_server.stop()
+            bare_server.stop()
+    finally:
+        shutil.rmtree(bare, ignore_errors=True)
+    print(f"\nload average {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f}, {os.cpu_count()} cores")
+
+
+if __name__ == "__main__":
+    main()
