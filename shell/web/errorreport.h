@@ -22,6 +22,7 @@ public:
     void close();
 
 private:
+    void make();
     void answer(bool ignore);
 
     int m_dialog = 0;
