@@ -40,14 +40,6 @@ ErrorReport::ErrorReport()
     : m_okChosen([this] { answer(true); })
     , m_cancelChosen([this] { answer(false); })
 {
-}
-
-// The dialog's elements are made when the first report comes, so that the start, which needs none of
-// them for its first frame, does not wait for them.
-void ErrorReport::make()
-{
-    if (m_dialog)
-        return;
     m_dialog = page::createElement(0, "dialog", "report");
     page::setAttribute(m_dialog, "role", "alertdialog");
     page::setAttribute(m_dialog, "aria-modal", "true");
@@ -78,7 +70,6 @@ void ErrorReport::make()
 
 void ErrorReport::show(const std::string& title, const std::string& text, std::function<void(bool)> answered)
 {
-    make();
     m_answered = std::move(answered);
     m_focusBefore = page::focusedElement();
     page::setText(m_title, title);
@@ -103,6 +94,5 @@ void ErrorReport::answer(bool ignore)
 void ErrorReport::close()
 {
     m_answered = nullptr;
-    if (m_dialog)
-        kruhyCloseDialog(m_dialog);
+    kruhyCloseDialog(m_dialog);
 }

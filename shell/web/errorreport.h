@@ -22,7 +22,6 @@ public:
     void close();
 
 private:
-    void make();
     void answer(bool ignore);
 
     int m_dialog = 0;

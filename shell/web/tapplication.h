@@ -17,7 +17,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Lets the page be kept for a start without the network.
+    // Makes the error dialog, so that an error of the start can be reported, and lets the page be
+    // kept for a start without the network.
     void Initialize();
 
 private:
