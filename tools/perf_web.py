@@ -132,7 +132,7 @@ def measure(kind, program_url, bare_url, bare_ball_url, other_url=None):
                   f"min {min(values):6.1f}   max {max(values):6.1f}")
         print(f"  ratio of the medians: {statistics.median(program) / statistics.median(bare):.2f} (target at most 1.2)")
         if other_url:
-            print(f"  the page against {OPTIONS.against}: ratio of the medians "
+            print(f"  against ({OPTIONS.against}): ratio of its median to the bare page's "
                   f"{statistics.median(times[2]) / statistics.median(bare):.2f}")
 
         print(f"{session.name}: the ball, processor time of all the browser's processes over {BALL_SECONDS} s, "
