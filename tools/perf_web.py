@@ -8,8 +8,13 @@ Chromium and Firefox, each beside a bare page of the project's own in the same r
   while the ball runs, for the page and for tools/bare_ball.html (the same ball drawn with the canvas API
   every 10 ms), in turn; with the ticks per second that each page's timer gave.
 
-Usage: perf_web.py [build-web]"""
+With --against FOLDER, the start-up of the page in FOLDER (an earlier build's site, say) is measured as
+well, its loads taken in turn with the others in the same browser, so that the two builds meet the same
+load of the machine.
 
+Usage: perf_web.py [build-web] [--against FOLDER]"""
+
+import argparse
 import gzip
 import os
 import shutil
@@ -22,7 +27,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
-SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else browser.WEB_SITE)
+ARGUMENTS = argparse.ArgumentParser(description="The page's size, start-up and ball beside bare pages.")
+ARGUMENTS.add_argument("site", nargs="?", default=browser.WEB_SITE, help="the page's static files")
+ARGUMENTS.add_argument("--against", metavar="FOLDER", help="another build's static files, measured in turn")
+OPTIONS = ARGUMENTS.parse_args()
+SITE = os.path.abspath(OPTIONS.site)
 STARTS = 15
 BALL_ROUNDS = 3
 BALL_SECONDS = 10
@@ -105,20 +114,26 @@ def ball(session, url):
         page.close()
 
 
-def measure(kind, program_url, bare_url, bare_ball_url):
+def measure(kind, program_url, bare_url, bare_ball_url, other_url=None):
     session = kind()
     try:
         print(f"\n{session.name}: start-up, from the navigation to the first white canvas, {STARTS} loads each")
-        start_up(session, program_url)     # the first load fills the caches, as a second visit finds them
-        start_up(session, bare_url)
-        program, bare = [], []
+        urls = [program_url, bare_url] + ([other_url] if other_url else [])
+        for url in urls:
+            start_up(session, url)         # the first load fills the caches, as a second visit finds them
+        times = [[] for _ in urls]
         for _ in range(STARTS):
-            program.append(start_up(session, program_url))
-            bare.append(start_up(session, bare_url))
-        for name, values in (("the page", program), ("bare page", bare)):
+            for url, values in zip(urls, times):
+                values.append(start_up(session, url))
+        program, bare = times[0], times[1]
+        names = ["the page", "bare page"] + (["against"] if other_url else [])
+        for name, values in zip(names, times):
             print(f"  {name:<10} median {statistics.median(values):6.1f} ms   "
                   f"min {min(values):6.1f}   max {max(values):6.1f}")
         print(f"  ratio of the medians: {statistics.median(program) / statistics.median(bare):.2f} (target at most 1.2)")
+        if other_url:
+            print(f"  against ({OPTIONS.against}): ratio of its median to the bare page's "
+                  f"{statistics.median(times[2]) / statistics.median(bare):.2f}")
 
         print(f"{session.name}: the ball, processor time of all the browser's processes over {BALL_SECONDS} s, "
               f"{BALL_ROUNDS} rounds each")
@@ -143,12 +158,17 @@ def main():
         for name in ("bare_page.html", "bare_ball.html"):
             shutil.copy(os.path.join(TOOLS, name), bare)
         program_server, bare_server = browser.StaticServer(SITE), browser.StaticServer(bare)
+        other_server = browser.StaticServer(browser.require_site(os.path.abspath(OPTIONS.against))) \
+            if OPTIONS.against else None
         try:
             for kind in (browser.Chromium, browser.Firefox):
-                measure(kind, program_server.url, bare_server.url + "bare_page.html", bare_server.url + "bare_ball.html")
+                measure(kind, program_server.url, bare_server.url + "bare_page.html", bare_server.url + "bare_ball.html",
+                        other_server and other_server.url)
         finally:
             program_server.stop()
             bare_server.stop()
+            if other_server:
+                other_server.stop()
     finally:
         shutil.rmtree(bare, ignore_errors=True)
     print(f"\nload average {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f}, {os.cpu_count()} cores")

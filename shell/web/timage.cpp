@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 // The canvas's pixels are set as they are, without smoothing: a rectangle of RGBA bytes from the
 // program's memory, put at its place.
 EM_JS(void, kruhyPutPixels, (int element, const std::uint8_t* pixels, int left, int top, int width, int height), {
@@ -68,7 +72,8 @@ TCanvas& TImage::Canvas()
 }
 
 // The surface's words are 0xffRRGGBB, which in memory are the bytes B, G, R, A; the page wants R, G,
-// B, A, so red and blue change places.
+// B, A, so red and blue change places: four pixels at a time with the vector instructions, then one
+// at a time for the rest of the row.
 void TImage::paint()
 {
     if (!m_canvas || m_changed.Left >= m_changed.Right || m_changed.Top >= m_changed.Bottom)
@@ -77,15 +82,27 @@ void TImage::paint()
     m_changed = {};
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
-    m_rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (size > m_rgbaSize) {
+        // Every pixel of the copy is written below, so it is not cleared first.
+        m_rgba.reset(new std::uint32_t[size]);
+        m_rgbaSize = size;
+    }
     const std::uint32_t* surface = m_canvas->pixels();
-    std::uint32_t* out = m_rgba.data();
+    std::uint32_t* out = m_rgba.get();
     for (int y = area.Top; y < area.Bottom; ++y) {
         const std::uint32_t* row = surface + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_canvas->width());
-        for (int x = area.Left; x < area.Right; ++x) {
+        int x = area.Left;
+#ifdef __wasm_simd128__
+        for (; x + 4 <= area.Right; x += 4, out += 4) {
+            const v128_t pixels = wasm_v128_load(row + x);
+            wasm_v128_store(out, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+        }
+#endif
+        for (; x < area.Right; ++x) {
             const std::uint32_t pixel = row[x];
             *out++ = (pixel & 0xff00ff00u) | (pixel >> 16 & 0xffu) | (pixel & 0xffu) << 16;
         }
     }
-    kruhyPutPixels(element(), reinterpret_cast<const std::uint8_t*>(m_rgba.data()), area.Left, area.Top, width, height);
+    kruhyPutPixels(element(), reinterpret_cast<const std::uint8_t*>(m_rgba.get()), area.Left, area.Top, width, height);
 }

@@ -4,8 +4,8 @@
 #include "shell/web/control.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 // The picture control: a canvas of the surface's size that owns the drawing surface, made with the
 // control's size at the first read of Canvas(). The page shows the canvas's pixels unfiltered, each
@@ -25,5 +25,7 @@ public:
 private:
     std::unique_ptr<TCanvas> m_canvas;
     TRect m_changed{};
-    std::vector<std::uint32_t> m_rgba;
+    // The copy for the page, as large as the largest change so far; each paint writes what it sends.
+    std::unique_ptr<std::uint32_t[]> m_rgba;
+    std::size_t m_rgbaSize = 0;
 };
