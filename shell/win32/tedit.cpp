@@ -2,8 +2,8 @@
 
 #include "shell/win32/unicode.h"
 
-TEdit::TEdit(std::string name, int controlId, HWND parent, const std::string& text)
-    : Control(std::move(name), controlId)
+TEdit::TEdit(std::string name, int controlId, HWND parent, const ControlPlace& place, const std::string& text)
+    : Control(std::move(name), controlId, place)
 {
     createWindow(parent, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     // An entry otherwise stops at 32767 characters; 0 lifts the limit to what the system allows.

@@ -73,18 +73,26 @@ void TForm1::Show()
 // The stored place is the frame's top left corner; the size is the client area's. Both are logical
 // pixels, enlarged by the largest whole factor at which the window fits on the screen at that place,
 // and the window is kept whole within that screen's work area.
-void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
+WindowPlacement TForm1::placementOf(int left, int top, int clientWidth, int clientHeight) const
 {
-    SetWindowTextW(m_handle, caption.c_str());
     const POINT storedPlace{left, top};
     const UINT dpi = ScreenScale::dpiAtPoint(storedPlace);
     const FrameExtents extents = ScreenScale::frameExtents(windowStyle, windowExStyle, dpi);
-    const WindowPlacement placement = placeWindow(ScreenScale::workAreaAt(storedPlace), ScreenScale::scaleForDpi(dpi),
-                                                  {left, top}, {clientWidth, clientHeight},
-                                                  [extents](int) { return extents; });
-    // Every control is laid out once the layout is read, whatever factor the window started with.
-    rescale(placement.factor);
-    apply(placement);
+    return placeWindow(ScreenScale::workAreaAt(storedPlace), ScreenScale::scaleForDpi(dpi), {left, top},
+                       {clientWidth, clientHeight}, [extents](int) { return extents; });
+}
+
+// The factor depends only on the window's stored place and size and on the screen, so it is known
+// before the first control is made, and each control is made at its place at that factor.
+void TForm1::takeFactorOf(int left, int top, int clientWidth, int clientHeight)
+{
+    rescale(placementOf(left, top, clientWidth, clientHeight).factor);
+}
+
+void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
+{
+    SetWindowTextW(m_handle, caption.c_str());
+    apply(placementOf(left, top, clientWidth, clientHeight));
 }
 
 // The same rule again for a window on the screen, whose frame's top left corner is asked to stand at
@@ -98,7 +106,8 @@ void TForm1::placeAgain(UINT dpi, POINT frameTopLeft, const ScreenRectangle& wor
                         [extents](int) { return extents; }));
 }
 
-// The controls are laid out at the factor first, so that the frame's new size shows them at once.
+// The controls are laid out at the factor first, so that the frame's new size shows them at once; they
+// were made at the window's factor, so only a new factor moves them.
 void TForm1::apply(const WindowPlacement& placement)
 {
     if (placement.factor != m_factor)
