@@ -2,6 +2,7 @@
 
 #include "shell/win32/screenscale.h"
 
+#include <algorithm>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -126,15 +127,30 @@ void TForm1::placeAgainWhereItIs()
     placeAgain(ScreenScale::dpiOfWindow(m_handle), POINT{frame.left, frame.top}, ScreenScale::workAreaOf(frame));
 }
 
-// Tab and Shift+Tab follow the window's child windows in their order, so the children are put in the
-// focus order; the first of them has the focus when the window first shows.
+// Tab and Shift+Tab follow the window's child windows in their order, passing over those that take no
+// focus, so the controls of the focus order must stand in that order among the children; the first of
+// them has the focus when the window first shows. Each child window is made behind those made before
+// it, so the first controls of the focus order that were made in that order stay where they are, and
+// only the rest are moved, each behind the one before it.
 void TForm1::setTabOrder(std::vector<Control*> order)
 {
     m_tabOrder = std::move(order);
-    HWND previous = HWND_TOP;
-    for (Control* control : m_tabOrder) {
-        SetWindowPos(control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = control->Handle();
+    std::vector<Control*> made;
+    for (const auto& component : m_components) {
+        if (auto* control = dynamic_cast<Control*>(component.get()))
+            made.push_back(control);
+    }
+    std::size_t inPlace = 0;
+    for (auto next = made.begin(); inPlace < m_tabOrder.size(); ++inPlace) {
+        next = std::find(next, made.end(), m_tabOrder[inPlace]);
+        if (next == made.end())
+            break;
+        ++next;
+    }
+    HWND previous = inPlace > 0 ? m_tabOrder[inPlace - 1]->Handle() : HWND_TOP;
+    for (std::size_t i = inPlace; i < m_tabOrder.size(); ++i) {
+        SetWindowPos(m_tabOrder[i]->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = m_tabOrder[i]->Handle();
     }
     m_lastFocus = m_tabOrder.empty() ? nullptr : m_tabOrder.front()->Handle();
 }
