@@ -10,6 +10,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr wchar_t windowClassName[] = L"TForm1";
+// The title that the window is made with, until the layout gives its own.
+constexpr wchar_t firstCaption[] = L"Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
@@ -42,7 +44,7 @@ TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
 {
     registerWindowClass(&ownerWindowProcedure<TForm1>);
-    m_handle = CreateWindowExW(windowExStyle, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    m_handle = CreateWindowExW(windowExStyle, windowClassName, firstCaption, windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     m_factor = ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle));
     m_font = ScreenScale::messageFont(m_factor);
@@ -92,7 +94,9 @@ void TForm1::takeFactorOf(int left, int top, int clientWidth, int clientHeight)
 
 void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
 {
-    SetWindowTextW(m_handle, caption.c_str());
+    // The window system keeps the title; a title that it has already is not sent again.
+    if (caption != firstCaption)
+        SetWindowTextW(m_handle, caption.c_str());
     apply(placementOf(left, top, clientWidth, clientHeight));
 }
 
