@@ -51,6 +51,7 @@ protected:
 private:
     HWND m_handle = nullptr;
     int m_controlId;
+    // The factor and font that the window is made with; later ones come with rescale.
     int m_createFactor;
     HFONT m_createFont;
     int m_left = 0;
