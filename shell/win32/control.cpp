@@ -1,8 +1,14 @@
 #include "shell/win32/control.h"
 
-Control::Control(std::string name, int controlId)
+Control::Control(std::string name, int controlId, const ControlPlace& place)
     : Component(std::move(name))
     , m_controlId(controlId)
+    , m_createFactor(place.factor)
+    , m_createFont(place.font)
+    , m_left(place.left)
+    , m_top(place.top)
+    , m_width(place.width)
+    , m_height(place.height)
 {
 }
 
@@ -15,22 +21,19 @@ Control::~Control()
     }
 }
 
-void Control::SetBounds(int left, int top, int width, int height)
-{
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
-}
-
 void Control::createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                            DWORD exStyle, bool ownClass)
 {
-    m_handle = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controlId)),
+    const SIZE size = screenSize(m_createFactor, m_createFont);
+    m_handle = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                               m_left * m_createFactor, m_top * m_createFactor, size.cx, size.cy, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controlId)),
                                GetModuleHandleW(nullptr), ownClass ? this : nullptr);
     if (!ownClass)
         SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The window is still hidden, so the font needs no repaint.
+    if (m_createFont)
+        SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_createFont), FALSE);
 }
 
 Control* Control::ofWindow(HWND window)

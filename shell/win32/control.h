@@ -6,17 +6,27 @@
 
 #include <string>
 
+// Where a control's window is made: its place and size in logical pixels, and the window's factor and
+// font at that moment.
+struct ControlPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int factor = 1;
+    HFONT font = nullptr;
+};
+
 // A child window of the form at a place of the stored layout. The place and size are logical pixels;
 // the window stands at them times the screen's whole factor, in the desktop's message font.
 class Control : public Component {
 public:
-    Control(std::string name, int controlId);
+    Control(std::string name, int controlId, const ControlPlace& place);
     ~Control() override;
 
     HWND Handle() const { return m_handle; }
     int controlId() const { return m_controlId; }
 
-    void SetBounds(int left, int top, int width, int height);
     int Left() const { return m_left; }
     int Top() const { return m_top; }
     int Width() const { return m_width; }
@@ -29,8 +39,10 @@ public:
     static Control* ofWindow(HWND window);
 
 protected:
-    // Makes the control's window. A window class of the system's keeps the control in its user data;
-    // one of the program's own gets it as its creation parameter and keeps it there itself.
+    // Makes the control's window at its place and size at the factor, in the font, so that nothing
+    // moves or repaints it before the window first shows. A window class of the system's keeps the
+    // control in its user data; one of the program's own gets it as its creation parameter and keeps it
+    // there itself.
     void createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                       DWORD exStyle = 0, bool ownClass = false);
     // The size in screen pixels at the factor; a control that sizes itself to its text overrides it.
@@ -39,6 +51,9 @@ protected:
 private:
     HWND m_handle = nullptr;
     int m_controlId;
+    // The factor and font that the window is made with; later ones come with rescale.
+    int m_createFactor;
+    HFONT m_createFont;
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;

@@ -13,39 +13,37 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-// The window owns the control, which keeps its stored place and size for the window's factor.
-template<typename T>
-T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
+// Each control is made at its stored place and size at the window's factor, owned by the window.
+ControlPlace LayoutReader::placeOf(const ComponentLayout& component) const
 {
-    control->SetBounds(component.Left, component.Top, component.Width, component.Height);
-    return m_form.own(std::move(control));
+    return m_form.placeOf(component.Left, component.Top, component.Width, component.Height);
 }
 
 template<>
 TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TImage>(component.name, m_nextControlId++, m_form.Handle()), component);
+    return m_form.own(std::make_unique<TImage>(component.name, m_nextControlId++, m_form.Handle(), placeOf(component)));
 }
 
 template<>
 TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TButton>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
-                 component);
+    return m_form.own(std::make_unique<TButton>(component.name, m_nextControlId++, m_form.Handle(),
+                                                placeOf(component), component.Caption));
 }
 
 template<>
 TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TEdit>(component.name, m_nextControlId++, m_form.Handle(), component.Text),
-                 component);
+    return m_form.own(std::make_unique<TEdit>(component.name, m_nextControlId++, m_form.Handle(),
+                                              placeOf(component), component.Text));
 }
 
 template<>
 TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TLabel>(component.name, m_nextControlId++, m_form.Handle(), component.Caption),
-                 component);
+    return m_form.own(std::make_unique<TLabel>(component.name, m_nextControlId++, m_form.Handle(),
+                                               placeOf(component), component.Caption));
 }
 
 // A timer's ticks stop counting once the window's owner terminates.
@@ -72,7 +70,7 @@ void LayoutReader::setTabOrder(std::vector<Control*> order)
     m_form.setTabOrder(std::move(order));
 }
 
-// The window's place and size come last, so that every control is placed at the window's factor.
+// The window's place and size come last; the controls were made at the factor that they give.
 void LayoutReader::setFormProperties(const FormLayout& layout)
 {
     m_form.setLayout(toUtf16(layout.Caption), layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
@@ -88,6 +86,8 @@ bool LayoutReader::read(const wchar_t* resource)
     if (!data)
         return false;
     const std::string_view text(static_cast<const char*>(data), SizeofResource(program, found));
-    buildForm(m_form, FormLayout::read(text), *this);
+    const FormLayout layout = FormLayout::read(text);
+    m_form.takeFactorOf(layout.Left, layout.Top, layout.ClientWidth, layout.ClientHeight);
+    buildForm(m_form, layout, *this);
     return true;
 }

@@ -33,8 +33,7 @@ public:
     static constexpr int firstControlId = 100;
 
 private:
-    template<typename T>
-    T* place(std::unique_ptr<T> control, const ComponentLayout& component);
+    ControlPlace placeOf(const ComponentLayout& component) const;
 
     TForm1& m_form;
     int m_nextControlId = firstControlId;

@@ -25,8 +25,8 @@ LRESULT CALLBACK buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
-TButton::TButton(std::string name, int controlId, HWND parent, const std::string& caption)
-    : Control(std::move(name), controlId)
+TButton::TButton(std::string name, int controlId, HWND parent, const ControlPlace& place, const std::string& caption)
+    : Control(std::move(name), controlId, place)
 {
     createWindow(parent, L"BUTTON", toUtf16(caption), WS_TABSTOP | BS_PUSHBUTTON);
     SetWindowSubclass(Handle(), buttonProcedure, 0, 0);

@@ -2,13 +2,14 @@
 
 #include "shell/win32/unicode.h"
 
-TEdit::TEdit(std::string name, int controlId, HWND parent, const std::string& text)
-    : Control(std::move(name), controlId)
+TEdit::TEdit(std::string name, int controlId, HWND parent, const ControlPlace& place, const std::string& text)
+    : Control(std::move(name), controlId, place)
 {
-    createWindow(parent, L"EDIT", L"", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    // The stored text comes with the window; the limit below applies to typing, not to the text that
+    // the program sets.
+    createWindow(parent, L"EDIT", toUtf16(text), WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     // An entry otherwise stops at 32767 characters; 0 lifts the limit to what the system allows.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-    SetText(text);
 }
 
 std::string TEdit::Text() const

@@ -2,6 +2,7 @@
 
 #include "shell/win32/screenscale.h"
 
+#include <algorithm>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -9,6 +10,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr wchar_t windowClassName[] = L"TForm1";
+// The title that the window is made with, until the layout gives its own.
+constexpr wchar_t firstCaption[] = L"Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
@@ -41,7 +44,7 @@ TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
 {
     registerWindowClass(&ownerWindowProcedure<TForm1>);
-    m_handle = CreateWindowExW(windowExStyle, windowClassName, L"Form1", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    m_handle = CreateWindowExW(windowExStyle, windowClassName, firstCaption, windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     m_factor = ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle));
     m_font = ScreenScale::messageFont(m_factor);
@@ -73,18 +76,28 @@ void TForm1::Show()
 // The stored place is the frame's top left corner; the size is the client area's. Both are logical
 // pixels, enlarged by the largest whole factor at which the window fits on the screen at that place,
 // and the window is kept whole within that screen's work area.
-void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
+WindowPlacement TForm1::placementOf(int left, int top, int clientWidth, int clientHeight) const
 {
-    SetWindowTextW(m_handle, caption.c_str());
     const POINT storedPlace{left, top};
     const UINT dpi = ScreenScale::dpiAtPoint(storedPlace);
     const FrameExtents extents = ScreenScale::frameExtents(windowStyle, windowExStyle, dpi);
-    const WindowPlacement placement = placeWindow(ScreenScale::workAreaAt(storedPlace), ScreenScale::scaleForDpi(dpi),
-                                                  {left, top}, {clientWidth, clientHeight},
-                                                  [extents](int) { return extents; });
-    // Every control is laid out once the layout is read, whatever factor the window started with.
-    rescale(placement.factor);
-    apply(placement);
+    return placeWindow(ScreenScale::workAreaAt(storedPlace), ScreenScale::scaleForDpi(dpi), {left, top},
+                       {clientWidth, clientHeight}, [extents](int) { return extents; });
+}
+
+// The factor depends only on the window's stored place and size and on the screen, so it is known
+// before the first control is made, and each control is made at its place at that factor.
+void TForm1::takeFactorOf(int left, int top, int clientWidth, int clientHeight)
+{
+    rescale(placementOf(left, top, clientWidth, clientHeight).factor);
+}
+
+void TForm1::setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight)
+{
+    // The window system keeps the title; a title that it has already is not sent again.
+    if (caption != firstCaption)
+        SetWindowTextW(m_handle, caption.c_str());
+    apply(placementOf(left, top, clientWidth, clientHeight));
 }
 
 // The same rule again for a window on the screen, whose frame's top left corner is asked to stand at
@@ -98,7 +111,8 @@ void TForm1::placeAgain(UINT dpi, POINT frameTopLeft, const ScreenRectangle& wor
                         [extents](int) { return extents; }));
 }
 
-// The controls are laid out at the factor first, so that the frame's new size shows them at once.
+// The controls are laid out at the factor first, so that the frame's new size shows them at once; they
+// were made at the window's factor, so only a new factor moves them.
 void TForm1::apply(const WindowPlacement& placement)
 {
     if (placement.factor != m_factor)
@@ -117,15 +131,30 @@ void TForm1::placeAgainWhereItIs()
     placeAgain(ScreenScale::dpiOfWindow(m_handle), POINT{frame.left, frame.top}, ScreenScale::workAreaOf(frame));
 }
 
-// Tab and Shift+Tab follow the window's child windows in their order, so the children are put in the
-// focus order; the first of them has the focus when the window first shows.
+// Tab and Shift+Tab follow the window's child windows in their order, passing over those that take no
+// focus, so the controls of the focus order must stand in that order among the children; the first of
+// them has the focus when the window first shows. Each child window is made behind those made before
+// it, so the first controls of the focus order that were made in that order stay where they are, and
+// only the rest are moved, each behind the one before it.
 void TForm1::setTabOrder(std::vector<Control*> order)
 {
     m_tabOrder = std::move(order);
-    HWND previous = HWND_TOP;
-    for (Control* control : m_tabOrder) {
-        SetWindowPos(control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = control->Handle();
+    std::vector<Control*> made;
+    for (const auto& component : m_components) {
+        if (auto* control = dynamic_cast<Control*>(component.get()))
+            made.push_back(control);
+    }
+    std::size_t inPlace = 0;
+    for (auto next = made.begin(); inPlace < m_tabOrder.size(); ++inPlace) {
+        next = std::find(next, made.end(), m_tabOrder[inPlace]);
+        if (next == made.end())
+            break;
+        ++next;
+    }
+    HWND previous = inPlace > 0 ? m_tabOrder[inPlace - 1]->Handle() : HWND_TOP;
+    for (std::size_t i = inPlace; i < m_tabOrder.size(); ++i) {
+        SetWindowPos(m_tabOrder[i]->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = m_tabOrder[i]->Handle();
     }
     m_lastFocus = m_tabOrder.empty() ? nullptr : m_tabOrder.front()->Handle();
 }

@@ -38,6 +38,13 @@ public:
 
     // What the layout reader gives the window: its own values, its components, and the focus order.
     void setLayout(const std::wstring& caption, int left, int top, int clientWidth, int clientHeight);
+    // Takes the factor that setLayout will give the window, before any control is made.
+    void takeFactorOf(int left, int top, int clientWidth, int clientHeight);
+    // Where a control of the stored place and size is made at the window's factor, in its font.
+    ControlPlace placeOf(int left, int top, int width, int height) const
+    {
+        return {left, top, width, height, m_factor, m_font};
+    }
     template<typename T>
     T* own(std::unique_ptr<T> component)
     {
@@ -53,6 +60,7 @@ private:
     friend LRESULT CALLBACK ownerWindowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void rescale(int factor);
+    WindowPlacement placementOf(int left, int top, int clientWidth, int clientHeight) const;
     void placeAgain(UINT dpi, POINT frameTopLeft, const ScreenRectangle& workArea);
     void placeAgainWhereItIs();
     void apply(const WindowPlacement& placement);

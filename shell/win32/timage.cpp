@@ -10,8 +10,9 @@ constexpr wchar_t windowClassName[] = L"TImage";
 
 } // namespace
 
-TImage::TImage(std::string name, int controlId, HWND parent)
-    : Control(std::move(name), controlId)
+TImage::TImage(std::string name, int controlId, HWND parent, const ControlPlace& place)
+    : Control(std::move(name), controlId, place)
+    , m_factor(place.factor)
 {
     static const ATOM registered = [] {
         WNDCLASSEXW windowClass{};

@@ -12,7 +12,7 @@
 // section of the window system's, which the canvas draws into and a paint copies from as they stand.
 class TImage : public Control {
 public:
-    TImage(std::string name, int controlId, HWND parent);
+    TImage(std::string name, int controlId, HWND parent, const ControlPlace& place);
     ~TImage() override;
 
     TCanvas& Canvas();

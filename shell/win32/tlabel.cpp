@@ -2,14 +2,16 @@
 
 #include "shell/win32/unicode.h"
 
-TLabel::TLabel(std::string name, int controlId, HWND parent, const std::string& caption)
-    : Control(std::move(name), controlId)
+TLabel::TLabel(std::string name, int controlId, HWND parent, const ControlPlace& place, const std::string& caption)
+    : Control(std::move(name), controlId, place)
     , m_caption(toDisplayedLines(caption))
 {
     // SS_NOPREFIX: an ampersand in the caption is a letter, not an accelerator's mark.
     createWindow(parent, L"STATIC", m_caption, SS_LEFT | SS_NOPREFIX);
 }
 
+// The label's own window is not made yet when its first size is measured; the screen's device context
+// measures the text alike.
 SIZE TLabel::screenSize(int, HFONT font) const
 {
     HDC dc = GetDC(Handle());

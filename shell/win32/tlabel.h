@@ -6,7 +6,7 @@
 // takes no focus.
 class TLabel : public Control {
 public:
-    TLabel(std::string name, int controlId, HWND parent, const std::string& caption);
+    TLabel(std::string name, int controlId, HWND parent, const ControlPlace& place, const std::string& caption);
 
 protected:
     SIZE screenSize(int factor, HFONT font) const override;
