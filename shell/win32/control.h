@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/win32/component.h"
+#include "shell/common/component.h"
 
 #include <windows.h>
 

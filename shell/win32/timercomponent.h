@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modes/timer.h"
-#include "shell/win32/component.h"
+#include "shell/common/component.h"
 #include "shell/win32/windowprocedure.h"
 
 #include <windows.h>

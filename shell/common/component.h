@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
-// Something the window owns and its handlers receive as their sender: a control or a timer, known
-// by its name in the stored layout.
+// Something a shell's window owns and its handlers receive as their sender, in a shell whose toolkit
+// has no object of its own for that: a control or a timer, known by its name in the stored layout.
 class Component {
 public:
     explicit Component(std::string name)
