@@ -5,6 +5,7 @@
 #include "shell/common/componentlayout.h"
 #include "shell/common/form1base.h"
 #include "shell/common/formlayout.h"
+#include "tests/shell/common/recordingowner.h"
 
 #include <fstream>
 #include <functional>
@@ -129,17 +130,6 @@ public:
 
 private:
     FakeForm& m_form;
-};
-
-// An owner with plain fields: what the window reports, and whether it terminated.
-class RecordingOwner : public FormOwner {
-public:
-    void HandleException(const std::string& message) override { reported.push_back(message); }
-    bool Terminated() const override { return terminated; }
-    void Terminate() override { terminated = true; }
-
-    std::vector<std::string> reported;
-    bool terminated = false;
 };
 
 inline std::string storedLayout()

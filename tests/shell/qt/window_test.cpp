@@ -5,6 +5,7 @@
 #include "shell/common/formowner.h"
 #include "shell/qt/tform1.h"
 #include "tests/modes/fakeform.h"
+#include "tests/shell/common/recordingowner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -492,17 +493,6 @@ TEST_P(CaptionFontTest, AFontWhoseCaptionsFitStaysTheDesktops)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopSizes, CaptionFontTest, ::testing::Values(9, 12, 13, 15, 16, 20, 40));
-
-// An owner with plain fields in place of the application, to see what the window asks of it.
-class RecordingOwner : public FormOwner {
-public:
-    void HandleException(const std::string& message) override { reported.push_back(message); }
-    bool Terminated() const override { return terminated; }
-    void Terminate() override { terminated = true; }
-
-    std::vector<std::string> reported;
-    bool terminated = false;
-};
 
 TEST(WindowOwnerTest, ErrorsGoToTheOwnerAndTicksEndWhenTheClosedWindowTerminatesIt)
 {
