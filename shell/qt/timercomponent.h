@@ -17,7 +17,6 @@ public:
     TimerComponent(QObject* owner, std::function<bool()> terminating);
 
     TTimer& timer() { return m_timer; }
-    const TTimer& timer() const { return m_timer; }
 
 private:
     bool start(std::uint32_t intervalMs) override;

@@ -160,10 +160,9 @@ TEST_F(ApplicationStepsTest, AnAnswerThatComesLaterEndsTheReport)
     EXPECT_EQ(application.shownReports.size(), 2u);
 }
 
-TEST_F(ApplicationStepsTest, ClosingTheWindowTerminatesOnceAndStopsTheTicks)
+// Closing the window terminates the application; a second close does not end the event loop again.
+TEST_F(ApplicationStepsTest, TerminatingEndsTheEventLoopOnce)
 {
-    application.CreateForm(form);
-    ASSERT_NE(form, nullptr);
     application.Terminate();
     application.Terminate();
     EXPECT_TRUE(application.Terminated());

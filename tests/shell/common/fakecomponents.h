@@ -6,11 +6,10 @@
 #include "shell/common/form1base.h"
 #include "shell/common/formlayout.h"
 #include "tests/shell/common/recordingowner.h"
+#include "tests/shell/common/storedlayout.h"
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -131,11 +130,3 @@ public:
 private:
     FakeForm& m_form;
 };
-
-inline std::string storedLayout()
-{
-    std::ifstream file(KRUHY_FORM1_LAYOUT, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}

@@ -12,17 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The stored layout with the first occurrence of `from` replaced by `to`.
-std::string storedLayoutWith(const std::string& from, const std::string& to)
-{
-    std::string text = storedLayout();
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // A window built by the shared builder from a layout, over the fake toolkit.
 class FormBuilderTest : public ::testing::Test {
 protected:

@@ -1,34 +1,14 @@
 #include "modes/errors.h"
 #include "shell/common/form1names.h"
 #include "shell/common/formlayout.h"
+#include "tests/shell/common/storedlayout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string storedLayout()
-{
-    std::ifstream file(KRUHY_FORM1_LAYOUT, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The stored layout with the first occurrence of `from` replaced by `to`.
-std::string storedLayoutWith(const std::string& from, const std::string& to)
-{
-    std::string text = storedLayout();
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 struct ControlCase {
     const char* name;

@@ -1,3 +1,6 @@
+#include "fakecomponents.h"
+
+#include "shell/common/formbuilder.h"
 #include "shell/common/screenreader.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +27,24 @@ INSTANTIATE_TEST_SUITE_P(Labels, EntryNameTest, ::testing::Values(
     EntryNameCase{"  a \t\n b  ", "B", "a b (B)"},
     EntryNameCase{"", "B", " (B)"}));
 
-TEST(DrawingDescriptionTest, SaysWhichDrawingRunsInSlovak)
+// Which timer runs decides the words: each command's drawing, and none after "Zmaž".
+TEST(DrawingDescriptionTest, SaysInSlovakWhichDrawingTheCommandsSetRunning)
 {
-    EXPECT_EQ(drawingDescription(Drawing::None), "Nič sa nekreslí.");
-    EXPECT_EQ(drawingDescription(Drawing::BasicPicture), "Kreslí sa základný obrázok.");
-    EXPECT_EQ(drawingDescription(Drawing::SizedPicture), "Kreslí sa obrázok so zvolenou veľkosťou kruhu.");
-    EXPECT_EQ(drawingDescription(Drawing::Ball), "Kreslí sa lopta, ktorá sa odráža od okrajov.");
+    RecordingOwner owner;
+    FakeForm form(owner);
+    FakeReader reader(form);
+    buildForm(form, FormLayout::read(storedLayout()), reader);
+    form.Loaded();
+    const auto described = [&] { return std::string(drawingDescription(runningDrawing(form))); };
+    EXPECT_EQ(described(), "Nič sa nekreslí.");
+    ASSERT_TRUE(form.Button2->click());
+    EXPECT_EQ(described(), "Kreslí sa základný obrázok.");
+    ASSERT_TRUE(form.Button4->click());
+    EXPECT_EQ(described(), "Kreslí sa obrázok so zvolenou veľkosťou kruhu.");
+    ASSERT_TRUE(form.Button3->click());
+    EXPECT_EQ(described(), "Kreslí sa lopta, ktorá sa odráža od okrajov.");
+    ASSERT_TRUE(form.Button1->click());
+    EXPECT_EQ(described(), "Nič sa nekreslí.");
     EXPECT_EQ(drawingAreaName(), "Kresliaca plocha");
 }
 
