@@ -18,7 +18,7 @@ from placement import (DPIS, SCREENS, SWAY_SCALES, WineScreens, X11Screen, frame
                        steady_geometry)
 from scaled import ink_box, scaled, unscaled
 from wine import WINDOWS_PROGRAM, require
-from xharness import PROGRAM, wait_for
+from xharness import PROGRAM, TIMEOUT, wait_for
 
 APP_ID = os.environ.get("KRUHY_APP_ID", "")
 CLIENT = (922, 695)
@@ -118,7 +118,9 @@ class PlacementChecks(frames_test.FrameTest):
             x.type("abc")
             x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
             try:
-                dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), timeout=8, what="the error dialog")
+                # As long as the harness waits for any window: the sanitized build on a loaded machine
+                # took more than 8 s to open the dialog.
+                dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), timeout=TIMEOUT, what="the error dialog")
                 break
             except AssertionError:
                 if attempt == 2:
