@@ -139,7 +139,7 @@ class PlacementChecks(frames_test.FrameTest):
                 self.assertLessEqual(abs(frame[0] - centred[0]), self.dialog_tolerance, (frame, window))
                 self.assertLessEqual(abs(frame[1] - centred[1]), self.dialog_tolerance + top + 4, (frame, window))
         finally:
-            x.focus(dialog)
+            focus(dialog)
             x.key("Return")
 
     def assert_window_shows_whole(self, x, placement, factor):

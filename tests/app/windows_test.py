@@ -189,7 +189,7 @@ class EntryTest(OnWine, WindowTest):
                 self.copy_dialog_text(dialog, f'"{text}" is an invalid integer.' + REPORT_TAIL)
                 # The ball moves on behind the dialog, still 70 pixels across, and after OK.
                 place, _ = self.wait_for_ball(70, away_from=place)
-                self.x.focus(dialog)
+                self.x.activate(dialog)
                 self.x.key("Return")
                 self.x.wait_gone(DIALOG_TITLE)
                 place, _ = self.wait_for_ball(70, away_from=place)
@@ -220,7 +220,7 @@ class LongTextTest(OnWine, WindowTest):
         self.assertTrue(0 <= left and 0 <= top and left + width <= self.x.width and top + height <= self.x.height,
                         (left, top, width, height))
         self.copy_dialog_text(dialog, f'"{text}" is an invalid integer.' + REPORT_TAIL)
-        self.x.focus(dialog)
+        self.x.activate(dialog)
         self.x.key("Return")
         self.x.wait_gone(DIALOG_TITLE)
         self.assertIsNone(self.app.poll())
@@ -240,7 +240,7 @@ class DialogTest(OnWine, WindowTest):
         self.click(BUTTON4)
         for _ in range(2):
             dialog = self.x.window(DIALOG_TITLE)
-            self.x.focus(dialog)
+            self.x.activate(dialog)
             self.x.key("Return")
             self.x.wait_gone(DIALOG_TITLE)
             self.x.activate(self.form)
@@ -258,6 +258,8 @@ class DialogTest(OnWine, WindowTest):
         self.x.key("space")
         # The dialog may cover part of the drawing area: what counts is that nothing changes there.
         self.assert_stays(self.surface())
+        # The dialog is still Wine's active window, which an offer of the focus would not change: the
+        # X focus goes back to it directly.
         self.x.focus(dialog)
         self.x.key("Return")
         self.x.wait_gone(DIALOG_TITLE)
@@ -278,7 +280,7 @@ class ExitStatusTest(OnWine, exit_status_test.ExitStatusTest):
                 dialog = self.x.window("kruhy-without-layout")
                 if way == "Return":
                     self.copy_dialog_text(dialog, MISSING_LAYOUT + REPORT_TAIL)
-                self.x.focus(dialog)
+                self.x.activate(dialog)
                 if way == "OK":
                     self.x.key("space")               # OK has the focus
                 elif way == "Cancel":

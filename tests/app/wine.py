@@ -10,6 +10,7 @@ one session among its tests; each test starts the program afresh.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -200,19 +201,32 @@ class OnWine:
     def copy_dialog_text(self, dialog, expected):
         """Selects the dialog's whole text from the keyboard and copies it, as a user who reports the
         error would: Tab from OK past Cancel to the text, Ctrl+Home, Ctrl+Shift+End, Ctrl+C. Waits
-        until the clipboard holds `expected` and fails with what it holds otherwise."""
-        self.x.focus(dialog)
+        until the clipboard holds `expected` and fails with what it holds otherwise.
+
+        The dialog is activated first and the keys wait for that. On a loaded machine a key can still
+        be lost while Wine makes the new dialog active, which leaves the focus on a button: the copy is
+        then tried again one Tab further on, as a user would, and the focus has visited the dialog's
+        three stops (OK, Cancel, the text) when the last try fails."""
+        self.x.activate(dialog)
         self.x.key("Tab")
         self.x.key("Tab")
-        self.x.key("Home", ("Control_L",))
-        self.x.key("End", ("Control_L", "Shift_L"))
-        self.x.key("c", ("Control_L",))
         # Wine hands a text to X programs with Unix line ends.
         expected = expected.replace("\r\n", "\n")
-        try:
-            wait_for(lambda: self.x.clipboard_text() == expected, interval=0.2,
-                     what="the dialog's text on the clipboard")
-        except AssertionError:
+        for attempt in range(3):
+            if attempt:
+                sys.stderr.write(f"copy_dialog_text: try {attempt + 1}, the clipboard held "
+                                 f"{(self.x.clipboard_text() or '')[:40]!r}\n")
+                self.x.key("Tab")
+            self.x.key("Home", ("Control_L",))
+            self.x.key("End", ("Control_L", "Shift_L"))
+            self.x.key("c", ("Control_L",))
+            try:
+                wait_for(lambda: self.x.clipboard_text() == expected, interval=0.2,
+                         what="the dialog's text on the clipboard")
+                break
+            except AssertionError:
+                pass
+        else:
             self.assertEqual(self.x.clipboard_text(), expected)
         # Back to OK, where the focus was.
         self.x.key("Tab")
