@@ -12,7 +12,9 @@ With --against FOLDER, the start-up of the page in FOLDER (an earlier build's si
 well, its loads taken in turn with the others in the same browser, so that the two builds meet the same
 load of the machine.
 
-Usage: perf_web.py [build-web] [--against FOLDER]"""
+--starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball.
+
+Usage: perf_web.py [build-web] [--against FOLDER] [--starts N] [--start-up-only]"""
 
 import argparse
 import gzip
@@ -30,9 +32,11 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 ARGUMENTS = argparse.ArgumentParser(description="The page's size, start-up and ball beside bare pages.")
 ARGUMENTS.add_argument("site", nargs="?", default=browser.WEB_SITE, help="the page's static files")
 ARGUMENTS.add_argument("--against", metavar="FOLDER", help="another build's static files, measured in turn")
+ARGUMENTS.add_argument("--starts", type=int, default=15, metavar="N", help="loads of each page (15)")
+ARGUMENTS.add_argument("--start-up-only", action="store_true", help="measure the start-up and leave out the ball")
 OPTIONS = ARGUMENTS.parse_args()
 SITE = os.path.abspath(OPTIONS.site)
-STARTS = 15
+STARTS = OPTIONS.starts
 BALL_ROUNDS = 3
 BALL_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -134,6 +138,8 @@ def measure(kind, program_url, bare_url, bare_ball_url, other_url=None):
         if other_url:
             print(f"  against ({OPTIONS.against}): ratio of its median to the bare page's "
                   f"{statistics.median(times[2]) / statistics.median(bare):.2f}")
+        if OPTIONS.start_up_only:
+            return
 
         print(f"{session.name}: the ball, processor time of all the browser's processes over {BALL_SECONDS} s, "
               f"{BALL_ROUNDS} rounds each")

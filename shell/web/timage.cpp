@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
@@ -16,6 +17,16 @@ EM_JS(void, kruhyPutPixels, (int element, const std::uint8_t* pixels, int left, 
         canvas.kruhyContext = canvas.getContext("2d", {alpha: false});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     canvas.kruhyContext.putImageData(new ImageData(bytes, width, height), left, top);
+});
+
+// A rectangle of the canvas in one colour, 0xRRGGBB: what a copy of a surface of one colour there would
+// give, without its pixels.
+EM_JS(void, kruhyFillPixels, (int element, int left, int top, int width, int height, unsigned rgb), {
+    const canvas = Module.kruhyElements[element];
+    if (!canvas.kruhyContext)
+        canvas.kruhyContext = canvas.getContext("2d", {alpha: false});
+    canvas.kruhyContext.fillStyle = "#" + rgb.toString(16).padStart(6, "0");
+    canvas.kruhyContext.fillRect(left, top, width, height);
 });
 
 // The canvas's own size is the surface's; on the page it takes the largest whole number of device
@@ -46,6 +57,36 @@ TRect united(const TRect& a, const TRect& b)
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
+// The colour of the area's pixels when they are all of one, as 0xRRGGBB. The first row that differs
+// ends the search, so a picture costs about a row of reading, and a cleared surface one reading of its
+// pixels instead of the copy for the page.
+std::optional<std::uint32_t> oneColour(const TCanvas& canvas, const TRect& area)
+{
+    const std::size_t stride = static_cast<std::size_t>(canvas.width());
+    const std::uint32_t* surface = canvas.pixels();
+    const std::uint32_t colour = surface[static_cast<std::size_t>(area.Top) * stride + static_cast<std::size_t>(area.Left)];
+#ifdef __wasm_simd128__
+    const v128_t colours = wasm_i32x4_splat(static_cast<std::int32_t>(colour));
+#endif
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const std::uint32_t* row = surface + static_cast<std::size_t>(y) * stride;
+        int x = area.Left;
+#ifdef __wasm_simd128__
+        v128_t differences = wasm_i32x4_splat(0);
+        for (; x + 4 <= area.Right; x += 4)
+            differences = wasm_v128_or(differences, wasm_v128_xor(wasm_v128_load(row + x), colours));
+        if (wasm_v128_any_true(differences))
+            return std::nullopt;
+#endif
+        std::uint32_t difference = 0;
+        for (; x < area.Right; ++x)
+            difference |= row[x] ^ colour;
+        if (difference != 0)
+            return std::nullopt;
+    }
+    return colour & 0xffffffu;
+}
+
 } // namespace
 
 TImage::TImage(std::string name, int parent)
@@ -71,9 +112,10 @@ TCanvas& TImage::Canvas()
     return *m_canvas;
 }
 
-// The surface's words are 0xffRRGGBB, which in memory are the bytes B, G, R, A; the page wants R, G,
-// B, A, so red and blue change places: four pixels at a time with the vector instructions, then one
-// at a time for the rest of the row.
+// An area of one colour, such as the white surface at the start or after a clear, is filled on the
+// canvas. Otherwise its pixels are copied: the surface's words are 0xffRRGGBB, which in memory are the
+// bytes B, G, R, A; the page wants R, G, B, A, so red and blue change places: four pixels at a time
+// with the vector instructions, then one at a time for the rest of the row.
 void TImage::paint()
 {
     if (!m_canvas || m_changed.Left >= m_changed.Right || m_changed.Top >= m_changed.Bottom)
@@ -82,6 +124,10 @@ void TImage::paint()
     m_changed = {};
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
+    if (const std::optional<std::uint32_t> colour = oneColour(*m_canvas, area)) {
+        kruhyFillPixels(element(), area.Left, area.Top, width, height, *colour);
+        return;
+    }
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (size > m_rgbaSize) {
         // Every pixel of the copy is written below, so it is not cleared first.

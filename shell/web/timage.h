@@ -9,7 +9,8 @@
 
 // The picture control: a canvas of the surface's size that owns the drawing surface, made with the
 // control's size at the first read of Canvas(). The page shows the canvas's pixels unfiltered, each
-// surface pixel a whole block of device pixels; only what a drawing call changed is copied to it.
+// surface pixel a whole block of device pixels; only what a drawing call changed is copied to it, or
+// filled in its colour when it is all of one.
 class TImage : public Control {
 public:
     TImage(std::string name, int parent);
@@ -19,7 +20,7 @@ public:
     // What screen readers are told of the drawing area: an image with a name, and what it shows.
     void describe(const std::string& name, const std::string& description);
 
-    // Copies the part of the surface changed since the last call to the page's canvas.
+    // Shows the part of the surface changed since the last call on the page's canvas.
     void paint();
 
 private:

@@ -6,7 +6,7 @@ import shutil
 import unittest
 
 import browser
-from page import (CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
+from page import (BLUE, CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
                   ball_path, desktop_picture, disc_interior, layout, near, picture_colours)
 
 BUTTONS = ("Button1", "Button2", "Button3", "Button4")
@@ -89,6 +89,22 @@ class WindowTest(PageTest):
             box = self.surface().bounds(YELLOW)
             self.assertTrue(near(box, disc_interior(*place, 100)), f"tick {tick}: {box}, expected near {place}")
         self.assert_pictures_equal(self.surface(), desktop_picture("ball.png"), "the ball after 50 ticks")
+
+    def test_a_clear_after_a_picture_is_all_white_and_the_ball_is_drawn_on_it(self):
+        self.open(fake_clock=True)
+        self.page.click_on("#Button2")
+        self.advance(1000)
+        self.assertTrue({BLUE, 0xB7978C} <= self.surface().colours())
+        self.page.click_on("#Button1")
+        self.assertEqual(self.surface().colours(), {WHITE})
+        self.advance(2000)
+        self.assertEqual(self.surface().colours(), {WHITE}, "a picture after the clear")
+        # The ball's first tick on the cleared surface: its disc at its first place, nothing of the picture.
+        self.page.click_on("#Button3")
+        self.advance(10)
+        drawn = self.surface()
+        self.assertTrue(near(drawn.bounds(YELLOW), disc_interior(*ball_path(100, 1)[0], 100)))
+        self.assertFalse({BLUE, 0xB7978C} & drawn.colours())
 
 
 class EntryTest(PageTest):
