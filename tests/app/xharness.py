@@ -274,11 +274,27 @@ class XServer(Desktop):
         self.display.sync()
 
     def click(self, x, y, button=1):
-        """Moves the pointer to the screen point and clicks."""
+        """Moves the pointer to the screen point and clicks; returns once the click has reached the
+        window under the pointer.
+
+        A window manager that focuses a window on a click (openbox) grabs the button: the server holds
+        the press and the release back until the window manager lets them through to the window, while
+        keys go straight on. A key typed right after a click could then reach the control that had the
+        focus before the click. So the click waits until the pointer is free of any grab, which it is
+        once the window has had both events."""
         self.move_pointer(x, y)
         xtest.fake_input(self.display, X.ButtonPress, button)
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
+        root = self.display.screen().root
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            status = root.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+            if status == X.GrabSuccess:
+                self.display.ungrab_pointer(X.CurrentTime)
+                self.display.sync()
+                return
+            time.sleep(0.01)
 
     def click_in(self, window, x, y):
         """Clicks at a point of a window's client area."""
