@@ -205,17 +205,19 @@ def report(kruhy, bare, startup, starts):
     return met
 
 
-def measure_startup(session, starts):
-    """The median wall and processor times in milliseconds to the white drawing area, per program."""
+def measure_startup(session, starts, programs):
+    """The median wall and processor times in milliseconds to the white drawing area, per program of
+    `programs` (name: the .exe's path), the starts interleaved. One start of each is left out: the first
+    start of a program loads its files from the disk."""
     watch = StartWatch(session)
     wine = wine_server_pid(session)
-    programs = {"kruhy.exe": ["wine", WINDOWS_PROGRAM], "bare": ["wine", BARE_PROGRAM]}
-    for command in programs.values():
+    commands = {name: ["wine", program] for name, program in programs.items()}
+    for command in commands.values():
         watch.start(command, helpers=(wine,))
         session.wait_gone(TITLE)
-    runs = {name: [] for name in programs}
+    runs = {name: [] for name in commands}
     for _ in range(starts):
-        for name, command in programs.items():
+        for name, command in commands.items():
             runs[name].append(watch.start(command, helpers=(wine,)))
             session.wait_gone(TITLE)
     return {name: (1000 * statistics.median(w for w, _ in r), 1000 * statistics.median(c for _, c in r))
@@ -245,7 +247,7 @@ def main():
                 rounds[name].append(m)
                 print(f"round {number}, {name}: CPU {m['ball'].cpu:.2f} % of one core (program"
                       f" {m['ball'].program:.2f}, Wine's server {m['ball'].wine:.2f})", flush=True)
-        startup = measure_startup(session, args.starts)
+        startup = measure_startup(session, args.starts, {"kruhy.exe": WINDOWS_PROGRAM, "bare": BARE_PROGRAM})
     print()
     best = {name: min(r, key=lambda m: m["ball"].cpu) for name, r in rounds.items()}
     report(best["kruhy"], best["bare"], startup, args.starts)

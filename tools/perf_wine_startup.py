@@ -6,11 +6,9 @@ Usage: perf_wine_startup.py STARTS NAME=PROGRAM.exe ...; one of the names must b
   perf_wine_startup.py 25 before=/tmp/old/kruhy.exe after=build-windows/kruhy.exe bare=build-windows/bare_win32.exe
 """
 
-import statistics
 import sys
 
-from perf_startup import StartWatch
-from perf_wine import TITLE, wine_server_pid
+from perf_wine import measure_startup
 from wine import Wine
 
 
@@ -22,20 +20,7 @@ def main():
     if "bare" not in programs:
         sys.exit("one program must be named bare")
     with Wine() as session:
-        watch = StartWatch(session)
-        wine = wine_server_pid(session)
-        commands = {name: ["wine", program] for name, program in programs.items()}
-        # One start of each is left out: the first start of a program loads its files from the disk.
-        for command in commands.values():
-            watch.start(command, helpers=(wine,))
-            session.wait_gone(TITLE)
-        runs = {name: [] for name in commands}
-        for _ in range(starts):
-            for name, command in commands.items():
-                runs[name].append(watch.start(command, helpers=(wine,)))
-                session.wait_gone(TITLE)
-    medians = {name: (1000 * statistics.median(w for w, _ in r), 1000 * statistics.median(c for _, c in r))
-               for name, r in runs.items()}
+        medians = measure_startup(session, starts, programs)
     wall, cpu = medians["bare"]
     for name, (w, c) in medians.items():
         print(f"{name:10} wall {w:6.1f} ms ({w / wall:.2f} x)  processor {c:6.1f} ms ({c / cpu:.2f} x)")

@@ -48,6 +48,16 @@ class FrameTest(WindowTest):
         core = picture.crop(middle_x - inside // 2, middle_y - inside // 2, inside, inside)
         self.assertEqual(core.colours(), {colour}, box)
 
+    def assert_one_of_the_first_basic_pictures(self, picture, frames):
+        """One of the first `frames` basic pictures, told by its top right circle's colour: the square and
+        strips, and each circle in that picture's colours, the fourth yellow."""
+        self.assert_square_and_strips(picture)
+        pictures = [colours + [YELLOW] for colours in picture_colours(frames, sized=False)]
+        frame = next((colours for colours in pictures if colours[0] == picture.rgb(450, 150)), None)
+        self.assertIsNotNone(frame, f"top right circle {picture.rgb(450, 150):06x} is of none of the first pictures")
+        for box, colour in zip(CIRCLES, frame):
+            self.assert_circle(picture, box, colour)
+
     def first_frame(self):
         """The first picture, grabbed once the square shows and nothing is half painted."""
         self.wait_for_surface(lambda p: p.rgb(0, 0) == RED, "the square's outline", region=(0, 0, 1, 1))

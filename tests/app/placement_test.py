@@ -12,13 +12,13 @@ import os
 import unittest
 
 import frames_test
-from form1 import BUTTON2, BUTTON3, CIRCLES, DIALOG_TITLE, EDIT1, IMAGE1, RED, YELLOW, centre, picture_colours
+from form1 import BUTTON2, BUTTON3, DIALOG_TITLE, EDIT1, IMAGE1, RED, centre
 from hidpi_test import CAPTIONS
 from placement import (DPIS, SCREENS, SWAY_SCALES, WineScreens, X11Screen, frame_extents, measure_sway, named_window,
                        steady_geometry)
 from scaled import ink_box, scaled, unscaled
 from wine import WINDOWS_PROGRAM, require
-from xharness import PROGRAM, TIMEOUT, wait_for
+from xharness import PROGRAM, TIMEOUT, XServer, wait_for
 
 APP_ID = os.environ.get("KRUHY_APP_ID", "")
 CLIENT = (922, 695)
@@ -89,12 +89,7 @@ class PlacementChecks(frames_test.FrameTest):
             return first if first == second else None
         picture, whole = unscaled(wait_for(steady, what="a picture that holds still"), factor)
         self.assertTrue(whole, f"a surface pixel is not an exact {factor} x {factor} block")
-        self.assert_square_and_strips(picture)
-        frames = [colours + [YELLOW] for colours in picture_colours(5, sized=False)]
-        frame = next((colours for colours in frames if colours[0] == picture.rgb(450, 150)), None)
-        self.assertIsNotNone(frame, f"top right circle {picture.rgb(450, 150):06x} is of none of the first pictures")
-        for box, colour in zip(CIRCLES, frame):
-            self.assert_circle(picture, box, colour)
+        self.assert_one_of_the_first_basic_pictures(picture, 5)
 
     # The keys that select an entry's whole text: Ctrl+A in the toolkit's entries; End and Shift+Home in
     # every Windows entry.
@@ -289,8 +284,6 @@ class ScreenChangeTest(PlacementChecks):
         wait_for(lambda: x.display.screen().root.get_geometry().width == width or None, what="the new screen size")
 
     def test_the_window_is_fitted_again_when_the_screen_changes_its_size(self):
-        from placement import set_dpi, steady_geometry
-        from xharness import XServer
         with XServer(2560, 1440, dpi=144) as x:
             app = x.start(PROGRAM)
             self.addCleanup(app.wait)

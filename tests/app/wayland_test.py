@@ -5,8 +5,8 @@ and the window moved to a screen of another scale while it runs."""
 import os
 import unittest
 
-from form1 import (BUTTON2, CIRCLES, CLIENT_SIZE, IMAGE1, SURFACE_HEIGHT, SURFACE_WIDTH, TITLE, WHITE, YELLOW,
-                   ball_path, disc_interior, near, picture_colours)
+from form1 import (BUTTON2, CLIENT_SIZE, IMAGE1, SURFACE_HEIGHT, SURFACE_WIDTH, TITLE, WHITE, YELLOW,
+                   ball_path, disc_interior, near)
 import frames_test
 from scaled import unscaled
 from wayland import Sway
@@ -56,19 +56,9 @@ class WaylandTest(frames_test.FrameTest):
         self.assertTrue(whole, f"a surface pixel is not an exact {scale} x {scale} block")
         return picture
 
-    def assert_basic_picture(self, picture):
-        """One of the first basic pictures, told by its top right circle's colour, with each circle
-        in that frame's colours."""
-        frames = picture_colours(60, sized=False)
-        frame = next((f for f in frames if f[0] == picture.rgb(450, 150)), None)
-        self.assertIsNotNone(frame, f"no basic picture has the colour {picture.rgb(450, 150):06x}")
-        self.assert_square_and_strips(picture)
-        for box, colour in zip(CIRCLES, frame + [YELLOW]):
-            self.assert_circle(picture, box, colour)
-
     def start_basic_picture(self):
         self.sway.keys("Tab", "space")            # from "Zmaž" to "Základný obrázok"
-        self.assert_basic_picture(self.first_frame())
+        self.assert_one_of_the_first_basic_pictures(self.first_frame(), 60)
 
 
 class WaylandWindowTest(WaylandTest):
@@ -142,7 +132,7 @@ class WaylandScaleChangeTest(WaylandTest):
                 self.scale = scale
                 # The window keeps its logical size; the surface shows whole, in blocks of the new scale.
                 self.assertEqual(self.sway.client_rect(self.form)[2:], CLIENT_SIZE)
-                self.assert_basic_picture(self.steady_surface())
+                self.assert_one_of_the_first_basic_pictures(self.steady_surface(), 60)
                 if scale > 1:
                     # The captions are drawn anew at the screen's resolution, not enlarged: finer
                     # than the blocks of the surface.

@@ -16,9 +16,8 @@ import frames_test
 import keyboard_test
 import scaled
 import window_test
-from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CIRCLES, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2,
-                   IMAGE1, POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near,
-                   picture_colours)
+from form1 import (BLUE, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT_SIZE, DIALOG_TITLE, EDIT1, EDIT2, IMAGE1,
+                   POSITION, RED, TITLE, WHITE, YELLOW, WindowTest, ball_path, centre, disc_interior, near)
 from wine import WINDOWS_PROGRAM, WINDOWS_WITHOUT_LAYOUT, OnWine, Wine, require, wait_for_exit
 from xharness import BUILD, Picture, wait_for
 
@@ -143,12 +142,7 @@ class HiDpiTest(OnWine, frames_test.FrameTest):
         # Each surface pixel is a whole 2 x 2 block, and the blocks are the pixels of one of the first
         # pictures: a grab of this size takes long enough for the next picture to come meanwhile.
         self.assertTrue(whole, "a block of the drawing area is not of one colour")
-        self.assert_square_and_strips(picture)
-        frames = [colours + [YELLOW] for colours in picture_colours(5, sized=False)]
-        frame = next((colours for colours in frames if colours[0] == picture.rgb(450, 150)), None)
-        self.assertIsNotNone(frame, f"top right circle {picture.rgb(450, 150):06x} is of none of the first pictures")
-        for box, colour in zip(CIRCLES, frame):
-            self.assert_circle(picture, box, colour)
+        self.assert_one_of_the_first_basic_pictures(picture, 5)
 
 
 class KeyboardTest(OnWine, keyboard_test.KeyboardTest):
