@@ -22,44 +22,34 @@ APT_PACKAGES += wine wine64
 # Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python.
 APT_PACKAGES += emscripten chromium firefox-esr python3-websocket
 
-# A second build of the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
-# targets' own build with clang's libFuzzer.
-SANITIZED_BUILD ?= build-sanitized
-FUZZ_BUILD ?= build-fuzz
-# The Debian package's build (`make deb`).
+# Each build tree is a preset of CMakePresets.json, in the preset's folder: "default" (build/),
+# "sanitized" (build-sanitized/), "windows" (build-windows/), "web" (build-wasm/, writing the page to
+# build-web/) and "package" (build-package/, the package's own: debian/rules); the fuzz targets' own
+# project has its preset "fuzz" in fuzz/CMakePresets.json (build-fuzz/). make configures, builds and
+# tests the trees through the presets only, so that `cmake --preset`, and an IDE, make and test the same
+# trees with the same settings: the test presets hold the filters and the sanitizers' options.
+#   $(call configure_tree,PRESET,FOLDER): configures the preset's FOLDER unless it is configured
+#     already after the last change of the presets, so that a changed preset reaches a tree that exists.
+#   $(call build_tree,PRESET) and $(call test_tree,PRESET): the build and test presets of that name.
+BUILD = build
+SANITIZED_BUILD = build-sanitized
+FUZZ_BUILD = build-fuzz
+WINDOWS_BUILD = build-windows
+WEB_CMAKE_BUILD = build-wasm
+configure_tree = test $(2)/preset.stamp -nt CMakePresets.json || { cmake --preset $(1) && touch $(2)/preset.stamp; }
+build_tree = cmake --build --preset $(1) -j $(JOBS)
+test_tree = ctest --preset $(1) -j $(JOBS)
+
+# The page's static files, index.html the entry, go to the folder that the web tree's KRUHY_WEB_SITE
+# names (build-web/); web_site reads it back from the tree's cache. make serve-web serves it here.
+web_site = $$(sed -n 's/^KRUHY_WEB_SITE:PATH=//p' $(WEB_CMAKE_BUILD)/CMakeCache.txt)
+WEB_PORT ?= 8023
+
+# The Debian package's build (`make deb`), in a folder of its own outside the presets.
 DEB_BUILD ?= build-deb
 # Seconds per fuzz target for `make fuzz`, and for the short runs within `make test`.
 FUZZ_SECONDS ?= 600
 FUZZ_TEST_SECONDS ?= 20
-
-# The Windows program, cross-compiled with mingw-w64 into $(WINDOWS_BUILD): kruhy.exe, the variant
-# without its stored layout for the tests, and the installer made by NSIS. The icon's images come
-# from the normal build, which renders them with the program's own drawing code.
-WINDOWS_BUILD ?= build-windows
-
-# The program in the browser, compiled with emscripten in $(WEB_CMAKE_BUILD); its page's static files,
-# index.html the entry, in $(WEB_BUILD). The icons come from the normal build, as for Windows.
-WEB_BUILD ?= build-web
-WEB_CMAKE_BUILD ?= build-wasm
-WEB_PORT ?= 8023
-
-# Each build tree is a preset of CMakePresets.json: "default" (build/), "sanitized" (build-sanitized/),
-# "windows" (build-windows/) and "package" (build-package/, the package's own: debian/rules); the fuzz
-# targets' own project has its preset "fuzz" in fuzz/CMakePresets.json (build-fuzz/). make configures,
-# builds and tests the trees through the presets, so that `cmake --preset`, and an IDE, make the same
-# trees. A folder set on make's command line (BUILD=... and the like) is configured from the same
-# preset, with -B; it is then built and tested by its folder, since a build or test preset always
-# takes the folder of its configure preset.
-#   $(call configure_tree,PRESET,FOLDER,PRESET'S FOLDER[,SETTINGS]): configures FOLDER unless it is
-#     configured already; SETTINGS are further -D settings on top of the preset's.
-#   $(call build_tree,PRESET,FOLDER,PRESET'S FOLDER[,TARGET]): TARGET is the build preset's target,
-#     named for a folder of its own.
-#   $(call test_tree,PRESET,FOLDER,PRESET'S FOLDER[,FILTER]): FILTER is the test preset's filter,
-#     given for a folder of its own.
-own_tree = $(filter $(abspath $(2)),$(abspath $(3)))
-configure_tree = test -f $(2)/build.ninja || cmake --preset $(1)$(if $(own_tree),, -B $(2))$(if $(4), $(4))
-build_tree = $(if $(own_tree),cmake --build --preset $(1),cmake --build $(2)$(if $(4), --target $(4))) -j $(JOBS)
-test_tree = $(if $(own_tree),ctest --preset $(1),ctest --test-dir $(2) --output-on-failure$(if $(4), $(4))) -j $(JOBS)
 
 .PHONY: all deps configure build run test check unit test-sanitized fuzz clean windows web serve-web
 
@@ -76,10 +66,10 @@ deps:
 	fi
 
 configure: deps
-	@$(call configure_tree,default,$(BUILD),build)
+	@$(call configure_tree,default,$(BUILD))
 
 build: configure
-	$(call build_tree,default,$(BUILD),build)
+	$(call build_tree,default)
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -89,22 +79,20 @@ run: build
 	fi
 	$(BUILD)/kruhy
 
-windows: configure
-	$(call build_tree,default,$(BUILD),build) --target icons
-	@$(call configure_tree,windows,$(WINDOWS_BUILD),build-windows,-DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
-	$(call build_tree,windows,$(WINDOWS_BUILD),build-windows)
+windows: deps
+	@$(call configure_tree,windows,$(WINDOWS_BUILD))
+	$(call build_tree,windows)
 
 # The web tree is the preset "web" (cmake/emscripten.cmake, the toolchain, also tells Debian's
 # emscripten where its node modules are).
-web: configure
-	$(call build_tree,default,$(BUILD),build) --target icons
-	@$(call configure_tree,web,$(WEB_CMAKE_BUILD),build-wasm,-DKRUHY_WEB_SITE=$(abspath $(WEB_BUILD)) -DKRUHY_ICON_DIR=$(abspath $(BUILD))/data/icons)
-	$(call build_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
+web: deps
+	@$(call configure_tree,web,$(WEB_CMAKE_BUILD))
+	$(call build_tree,web)
 
 # Serves the page on this machine only, until Ctrl+C.
 serve-web: web
 	@echo "The page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(web_site)
 
 # The sanitized suite, the short fuzz runs, the Windows build (for the tests under Wine) and the web
 # build with the logic's own tests under node (for the browser tests) first, so that the output ends
@@ -114,40 +102,34 @@ test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory windows
 	@$(MAKE) --no-print-directory web
-	$(call test_tree,web,$(WEB_CMAKE_BUILD),build-wasm)
-	$(call test_tree,default,$(BUILD),build)
+	$(call test_tree,web)
+	$(call test_tree,default)
 
 # The quick check for everyday work: the normal build's suite, short in-process soaks included, without
 # the sanitized and fuzz builds and without the tests labelled slow (the two-minute window soak).
 check: build
-	$(call test_tree,check,$(BUILD),build,-LE slow)
+	$(call test_tree,check)
 
 # The contributor's loop: the suites that need no display and no desktop, labelled unit (the logic, the
 # shared layer, the window on Qt's offscreen platform), built and run in seconds. It checks no
 # packages: `make build` or `make check` installs them once.
 unit:
-	@$(call configure_tree,default,$(BUILD),build)
-	$(call build_tree,unit,$(BUILD),build,unit_tests)
-	$(call test_tree,unit,$(BUILD),build,-L unit)
+	@$(call configure_tree,default,$(BUILD))
+	$(call build_tree,unit)
+	$(call test_tree,unit)
 
 # Assertions on and -O1, the usual level for the sanitizers, at which the soak runs several times faster
-# than unoptimised (the preset "sanitized"). Every process's report also goes to a file, since the window
-# tests discard the program's error output; any report fails the run. The only leak suppressed is one of
-# the D-Bus library that Qt loads (tests/lsan.supp); leak detection stays on for everything else. The
-# window soak runs for 20 s here, not 120, and does not bound memory, which the sanitizer holds back.
-# The test preset "sanitized" sets the same options for a run without make; these come after its own
-# and so take their place.
-SANITIZER_REPORTS = $(abspath $(SANITIZED_BUILD))/sanitizer-reports
+# than unoptimised (the presets "sanitized"). The test preset sends every process's report to a file in
+# $(SANITIZER_REPORTS), since the window tests discard the program's error output; any report fails the
+# run. The only leak suppressed is one of the D-Bus library that Qt loads (tests/lsan.supp); leak
+# detection stays on for everything else. The window soak runs for 20 s there, not 120, and does not
+# bound memory, which the sanitizer holds back.
+SANITIZER_REPORTS = $(SANITIZED_BUILD)/sanitizer-reports
 test-sanitized: deps
-	@$(call configure_tree,sanitized,$(SANITIZED_BUILD),build-sanitized)
-	$(call build_tree,sanitized,$(SANITIZED_BUILD),build-sanitized)
+	@$(call configure_tree,sanitized,$(SANITIZED_BUILD))
+	$(call build_tree,sanitized)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
-	@status=0; \
-	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_stack_use_after_return=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1 \
-	KRUHY_SOAK_SECONDS=20 $(call test_tree,sanitized,$(SANITIZED_BUILD),build-sanitized,-LE unsanitized) \
-	    || status=$$?; \
+	@status=0; $(call test_tree,sanitized) || status=$$?; \
 	for report in $(SANITIZER_REPORTS)/*; do \
 	    [ -f "$$report" ] || continue; echo "== $$report"; cat "$$report"; status=1; \
 	done; \
@@ -157,12 +139,13 @@ test-sanitized: deps
 # in $(FUZZ_BUILD)/<target>/findings, and what the fuzzer has learnt in $(FUZZ_BUILD)/<target>/corpus.
 # The fuzz project's presets are in fuzz/, so these commands run there.
 fuzz: deps
-	@cd fuzz && $(call configure_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
-	cd fuzz && $(call build_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
-	cd fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) $(call test_tree,fuzz,$(abspath $(FUZZ_BUILD)),build-fuzz)
+	@cd fuzz && $(call configure_tree,fuzz,$(abspath $(FUZZ_BUILD)))
+	cd fuzz && $(call build_tree,fuzz)
+	cd fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) $(call test_tree,fuzz)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) build-package $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	[ ! -f $(WEB_CMAKE_BUILD)/CMakeCache.txt ] || rm -rf $(web_site) $(web_site)-without-layout
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) build-package $(WEB_CMAKE_BUILD)
 
 .PHONY: install screenshots deb
 
@@ -193,7 +176,7 @@ screenshots: build
 	/usr/bin/python3 tools/screenshots.py $(BUILD) docs/screenshots
 	@$(MAKE) --no-print-directory windows && KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) \
 	    /usr/bin/python3 tools/screenshot_windows.py docs/screenshots/windows.png
-	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/screenshots_web.py $(WEB_BUILD) docs/screenshots
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/screenshots_web.py $(web_site) docs/screenshots
 
 .PHONY: bench perf
 
@@ -213,4 +196,4 @@ perf: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bare_win32 && \
 	    KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
-	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(WEB_BUILD)
+	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(web_site)

@@ -30,7 +30,7 @@ import browser  # noqa: E402
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ARGUMENTS = argparse.ArgumentParser(description="The page's size, start-up and ball beside bare pages.")
-ARGUMENTS.add_argument("site", nargs="?", default=browser.WEB_SITE, help="the page's static files")
+ARGUMENTS.add_argument("site", help="the page's static files (build-web after make web)")
 ARGUMENTS.add_argument("--against", metavar="FOLDER", help="another build's static files, measured in turn")
 ARGUMENTS.add_argument("--starts", type=int, default=15, metavar="N", help="loads of each page (15)")
 ARGUMENTS.add_argument("--start-up-only", action="store_true", help="measure the start-up and leave out the ball")

@@ -1,21 +1,16 @@
-// Renders the application icon at build time: the first frame of the basic picture, drawn by the
-// program's own handlers on its own surface, cut to the square and scaled to each icon size.
+// Renders the application icon's picture at build time: the first frame of the basic picture, drawn by
+// the program's own handlers on its own surface, cut to its square. tools/icons.py scales it to each
+// size of the icon.
 //
-// Usage: render_icon <output directory> <size>...   writes <output directory>/<size>.png for each size,
-// and <size>.argb: the same pixels as 32-bit words in this machine's order, as the program's window
-// hands them to the window system, so that the program loads its icon without decoding anything.
+// Usage: render_icon <file>   writes the square as a binary PPM (P6) image, 600 x 600, 8 bits a channel.
 
 #include "modes/form.h"
 #include "modes/unit1.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QString>
-
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -57,8 +52,9 @@ private:
 
 constexpr int squareSize = 600;
 
-// The square of the first basic picture, as a fresh run shows it one second after "Základný obrázok".
-QImage firstBasicPicture()
+// The square of the first basic picture, as a fresh run shows it one second after "Základný obrázok",
+// as 8-bit red, green and blue.
+std::vector<unsigned char> firstBasicPicture()
 {
     Unit1 unit;
     IconForm form;
@@ -66,37 +62,34 @@ QImage firstBasicPicture()
     unit1::Button2Click(unit, form);
     unit1::Timer1Timer(unit, form);
     const TCanvas& canvas = form.canvas();
-    const QImage surface(reinterpret_cast<const uchar*>(canvas.pixels()), canvas.width(), canvas.height(),
-                         static_cast<qsizetype>(canvas.width()) * 4, QImage::Format_RGB32);
-    // An icon holds 32 bits per pixel, with an alpha channel; the picture is opaque.
-    return surface.copy(0, 0, squareSize, squareSize).convertToFormat(QImage::Format_ARGB32);
+    std::vector<unsigned char> rgb;
+    rgb.reserve(std::size_t{squareSize} * squareSize * 3);
+    for (int y = 0; y < squareSize; ++y) {
+        for (int x = 0; x < squareSize; ++x) {
+            const std::uint32_t pixel = canvas.pixels()[std::size_t(y) * std::size_t(canvas.width()) + std::size_t(x)];
+            rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+            rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+            rgb.push_back(static_cast<unsigned char>(pixel));
+        }
+    }
+    return rgb;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <output directory> <size>...\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <file>\n", argv[0]);
         return EXIT_FAILURE;
     }
-    const QString directory = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(directory)) {
-        std::fprintf(stderr, "%s: cannot make %s\n", argv[0], argv[1]);
+    const std::vector<unsigned char> rgb = firstBasicPicture();
+    std::ofstream file(argv[1], std::ios::binary);
+    file << "P6\n" << squareSize << ' ' << squareSize << "\n255\n";
+    file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!file.flush()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return EXIT_FAILURE;
-    }
-    const QImage picture = firstBasicPicture();
-    for (int i = 2; i < argc; ++i) {
-        const int size = std::atoi(argv[i]);
-        const QString path = QDir(directory).filePath(QString::number(size) + QStringLiteral(".png"));
-        const QImage icon = picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QFile pixels(QDir(directory).filePath(QString::number(size) + QStringLiteral(".argb")));
-        const auto bytes = static_cast<qint64>(icon.sizeInBytes());
-        if (size <= 0 || !icon.save(path, "PNG") || !pixels.open(QIODevice::WriteOnly)
-            || pixels.write(reinterpret_cast<const char*>(icon.constBits()), bytes) != bytes) {
-            std::fprintf(stderr, "%s: cannot write the %s pixel icon\n", argv[0], argv[i]);
-            return EXIT_FAILURE;
-        }
     }
     return EXIT_SUCCESS;
 }

@@ -45,9 +45,9 @@ QFont inLogicalPixels(QFont font)
     return font;
 }
 
-// The icon's six sizes, as the build renders them: square images of 32-bit pixels, stored as they lie
+// The icon's sizes, as the build renders them (KRUHY_ICON_SIZES): square images of 32-bit pixels, stored as they lie
 // in memory, so that loading them decodes nothing.
-constexpr int iconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int iconSizes[] = {KRUHY_ICON_SIZES};
 
 QIcon mainIcon()
 {

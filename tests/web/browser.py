@@ -21,10 +21,10 @@ import websocket
 from PIL import Image, ImageChops
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-WEB_SITE = os.path.abspath(os.environ.get("KRUHY_WEB_SITE", os.path.join(ROOT, "build-web")))
-# The program built without its stored layout, as the desktops' variant; only its .js and .wasm.
-WITHOUT_LAYOUT = os.path.abspath(os.environ.get("KRUHY_WEB_WITHOUT_LAYOUT",
-                                                os.path.join(ROOT, "build-wasm", "without-layout")))
+# The page's static files and the program built without its stored layout (only its .js and .wasm), as
+# the build names them to CTest (tests/web/CMakeLists.txt).
+WEB_SITE = os.environ.get("KRUHY_WEB_SITE")
+WITHOUT_LAYOUT = os.environ.get("KRUHY_WEB_WITHOUT_LAYOUT")
 VIEWPORT = (1024, 768)
 
 
@@ -41,6 +41,8 @@ def wait_for(check, timeout=20.0, interval=0.05, what="a condition"):
 
 
 def require_site(folder=WEB_SITE):
+    if not folder:
+        raise AssertionError("KRUHY_WEB_SITE names no folder: run the tests through ctest, or set it")
     if not os.path.isfile(os.path.join(folder, "index.html")):
         raise AssertionError(f"{folder}/index.html is missing: build the page first with `make web`")
     return folder
