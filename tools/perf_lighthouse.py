@@ -22,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
@@ -87,11 +88,13 @@ def misses(report):
     return found
 
 
+def chromium_version():
+    """The browser's own words for its version, as "Chromium 156.0.8078.73"."""
+    words = subprocess.run([chromium(), "--version"], capture_output=True, text=True).stdout.split()
+    return " ".join(words[:2]) if len(words) >= 2 else "Chromium"
+
+
 def table(medians, runs, reports, load):
-    lighthouse = reports[0]["lighthouseVersion"]
-    browser_version = reports[0]["environment"]["hostUserAgent"]
-    browser_version = next((part for part in browser_version.split() if part.startswith(("Chrome/", "HeadlessChrome/"))),
-                           browser_version)
     rows = ["| Form factor | " + " | ".join(title for _, title in CATEGORIES) + " |",
             "|---|" + "---|" * len(CATEGORIES)]
     for form, values in medians.items():
@@ -104,15 +107,12 @@ def table(medians, runs, reports, load):
     benchmark = statistics.median(report["environment"]["benchmarkIndex"] for report in reports)
     lowest = min(min(values.values()) for values in medians.values())
     verdict = "every score reaches it" if lowest >= TARGET else f"missed: the lowest is {lowest}"
-    return [
-        f"Lighthouse {lighthouse} in {browser_version.replace('HeadlessChrome/', 'headless Chromium ')}"
-        f", {datetime.date.today().isoformat()}: the median of {len(next(iter(runs.values())))} runs of each form "
-        f"factor (the range in brackets where the runs differ), load average {load[0]:.1f} before and "
-        f"{load[1]:.1f} after on {os.cpu_count()} cores, Lighthouse's benchmark index of the processor {benchmark:.0f} "
-        f"(median). Target: at least {TARGET} in each category, {verdict}.",
-        "",
-        *rows,
-    ]
+    summary = (f"Lighthouse {reports[0]['lighthouseVersion']} in headless {chromium_version()}, "
+               f"{datetime.date.today().isoformat()}: the median of {len(runs[FORM_FACTORS[0][0]])} runs of each "
+               f"form factor (the range in brackets where the runs differ); load average {load[0]:.1f} before and "
+               f"{load[1]:.1f} after on {os.cpu_count()} cores; Lighthouse's benchmark index of the processor "
+               f"{benchmark:.0f} (median of the runs). Target: at least {TARGET} in each category, {verdict}.")
+    return textwrap.wrap(summary, width=105) + [""] + rows
 
 
 def write(lines):
@@ -149,7 +149,7 @@ def main():
                 for category, name, score, title in misses(report):
                     print(f"      {category}: {name} scores {score:.2f}: {title}")
                 for warning in report.get("runWarnings", []):
-                    print(f"      Lighthouse warns: {warning.split(' [')[0]}")
+                    print(f"      Lighthouse warns: {warning.split(' Learn more')[0]}")
     finally:
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)
