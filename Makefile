@@ -170,12 +170,13 @@ install: build
 # tree in $(DEB_BUILD)/source, since dpkg-buildpackage writes into its source tree and puts the package
 # beside it. The build dependencies of debian/control are installed first where missing.
 # DEB_BUILD_OPTIONS passes through (nocheck, parallel=N; JOBS unless it says parallel=). DEB_BUILD
-# lies outside the tree or is named build*, so that the copy leaves it out.
+# lies outside the tree or is named build*, so that the copy leaves it out; it leaves out the page's
+# checking tools from npm as well, which the package does not use.
 deb:
 	@dpkg-checkbuilddeps 2>/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
 	    apt-get update -q && apt-get build-dep -y -q --no-install-recommends ./; }
 	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/source
-	tar --exclude-vcs --exclude='./build*' -cf - . | tar -xf - -C $(DEB_BUILD)/source
+	tar --exclude-vcs --exclude='./build*' --exclude='./tests/web/node_modules' -cf - . | tar -xf - -C $(DEB_BUILD)/source
 	cd $(DEB_BUILD)/source && dpkg-buildpackage -us -uc -b \
 	    $(if $(findstring parallel=,$(DEB_BUILD_OPTIONS)),,-J$(JOBS))
 	@cd $(DEB_BUILD)/source && version=$$(dpkg-parsechangelog -S Version) && \
