@@ -91,15 +91,15 @@ web: deps
 
 # The page's yardsticks from npm, at the versions of tests/web/package-lock.json: axe-core, whose rules
 # the page's tests check in each browser, and Lighthouse for make perf. npm ci installs them again only
-# when they are missing or the lock has changed; npm comes from Debian where there is none.
-WEB_CHECKS = tests/web/node_modules/.package-lock.json
+# when they are missing or the lock differs from the one they were installed from (a copy is kept beside
+# them); npm comes from Debian where there is none.
 .PHONY: web-checks
-web-checks: $(WEB_CHECKS)
-$(WEB_CHECKS): tests/web/package.json tests/web/package-lock.json
-	@command -v npm >/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
-	    apt-get update -q && apt-get install -y -q --no-install-recommends npm; }
-	cd tests/web && npm ci --no-audit --no-fund
-	@touch $@
+web-checks:
+	@cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json || { \
+	    command -v npm >/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
+	        apt-get update -q && apt-get install -y -q --no-install-recommends npm; }; \
+	    echo "cd tests/web && npm ci"; cd tests/web && npm ci --no-audit --no-fund && \
+	    cp package-lock.json node_modules/.installed-lock.json; }
 
 # Serves the page on this machine only, until Ctrl+C.
 serve-web: web
