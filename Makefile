@@ -89,6 +89,18 @@ web: deps
 	@$(call configure_tree,web,$(WEB_CMAKE_BUILD))
 	$(call build_tree,web)
 
+# The page's yardsticks from npm, at the versions of tests/web/package-lock.json: axe-core, whose rules
+# the page's tests check in each browser, and Lighthouse for make perf. npm ci installs them again only
+# when they are missing or the lock differs from the one they were installed from (a copy is kept beside
+# them); npm comes from Debian where there is none.
+.PHONY: web-checks
+web-checks:
+	@cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json || { \
+	    command -v npm >/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
+	        apt-get update -q && apt-get install -y -q --no-install-recommends npm; }; \
+	    echo "cd tests/web && npm ci"; cd tests/web && npm ci --no-audit --no-fund && \
+	    cp package-lock.json node_modules/.installed-lock.json; }
+
 # Serves the page on this machine only, until Ctrl+C.
 serve-web: web
 	@echo "The page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
@@ -97,7 +109,7 @@ serve-web: web
 # The sanitized suite, the short fuzz runs, the Windows build (for the tests under Wine) and the web
 # build with the logic's own tests under node (for the browser tests) first, so that the output ends
 # with the summary of the normal suite.
-test: build
+test: build web-checks
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory windows
@@ -158,12 +170,13 @@ install: build
 # tree in $(DEB_BUILD)/source, since dpkg-buildpackage writes into its source tree and puts the package
 # beside it. The build dependencies of debian/control are installed first where missing.
 # DEB_BUILD_OPTIONS passes through (nocheck, parallel=N; JOBS unless it says parallel=). DEB_BUILD
-# lies outside the tree or is named build*, so that the copy leaves it out.
+# lies outside the tree or is named build*, so that the copy leaves it out; it leaves out the page's
+# checking tools from npm as well, which the package does not use.
 deb:
 	@dpkg-checkbuilddeps 2>/dev/null || { export DEBIAN_FRONTEND=noninteractive; \
 	    apt-get update -q && apt-get build-dep -y -q --no-install-recommends ./; }
 	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/source
-	tar --exclude-vcs --exclude='./build*' -cf - . | tar -xf - -C $(DEB_BUILD)/source
+	tar --exclude-vcs --exclude='./build*' --exclude='./tests/web/node_modules' -cf - . | tar -xf - -C $(DEB_BUILD)/source
 	cd $(DEB_BUILD)/source && dpkg-buildpackage -us -uc -b \
 	    $(if $(findstring parallel=,$(DEB_BUILD_OPTIONS)),,-J$(JOBS))
 	@cd $(DEB_BUILD)/source && version=$$(dpkg-parsechangelog -S Version) && \
@@ -189,11 +202,13 @@ bench: configure
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
 # resident memory over 10 s, at scale 1 and at scale 2, three rounds each; the start-up beside a bare Qt
 # window; then kruhy.exe under Wine beside a bare Win32 program, its ball and its start-up; then the
-# page in headless Chromium and Firefox beside bare pages (docs/PERFORMANCE.md).
-perf: configure
+# page in headless Chromium and Firefox beside bare pages, and Lighthouse's scores of the page, which it
+# writes into docs/PERFORMANCE.md.
+perf: configure web-checks
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bare_win32 && \
 	    KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
 	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(web_site)
+	/usr/bin/python3 tools/perf_lighthouse.py $(web_site)

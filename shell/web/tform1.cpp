@@ -19,11 +19,13 @@ EM_JS(void, kruhySetSize, (int element, int width, int height), {
 });
 
 // The form is in the page from the start, hidden until it is shown, so that the components can be
-// placed on it as the layout is read. Beside it, a polite live region that takes no room tells
+// placed on it as the layout is read. Its first element is a heading that takes no room, the window's
+// caption, which a title bar would show. Beside it, a polite live region that takes no room tells
 // screen readers what each command has set drawing.
 TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
     , m_element(page::createElement(0, "main", "form"))
+    , m_heading(page::createElement(m_element, "h1", "heading"))
     , m_announcement(page::createElement(0, "div", "announcement"))
 {
     page::setAttribute(m_element, "hidden", "");
@@ -61,11 +63,12 @@ void TForm1::paint()
         Image1->paint();
 }
 
-// The window's caption is the page's title. The page has no place of its own on the screen, so the
+// The window's caption is the page's title and its heading. The page has no place of its own on the screen, so the
 // stored position is not applied.
 void TForm1::setLayout(const std::string& caption, int clientWidth, int clientHeight)
 {
     kruhySetTitle(caption.c_str());
+    page::setText(m_heading, caption);
     kruhySetSize(m_element, clientWidth, clientHeight);
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;

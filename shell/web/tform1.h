@@ -56,6 +56,7 @@ public:
 
 private:
     int m_element;
+    int m_heading;
     int m_announcement;
     bool m_announceVariant = false;
     int m_clientWidth = 0;
