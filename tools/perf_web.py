@@ -1,7 +1,7 @@
 """make perf for the page: the program's size, its start-up and the ball's processor time in headless
 Chromium and Firefox, each beside a bare page of the project's own in the same run (docs/PERFORMANCE.md).
 
-- Size: kruhy.wasm and kruhy.js as the build writes them, and compressed (gzip -9, as a server sends them).
+- Size: the program's module and loader (kruhy.<hash>.wasm and .js) as the build writes them, and compressed (gzip -9, as a server sends them).
 - Start-up: from the navigation to the first frame in which the canvas holds the white surface, for the
   page and for tools/bare_page.html (a white canvas and four buttons), in fresh tabs taken in turn.
 - The ball: the processor time of all the browser's processes (user and system, from /proc) over 10 s
@@ -63,14 +63,16 @@ PROBE = """
 def sizes():
     rows = []
     total = compressed_total = 0
-    for name in ("kruhy.wasm", "kruhy.js"):
+    for name in sorted(browser.site_files(SITE), key=lambda name: not name.endswith(".wasm")):
+        if not name.endswith((".wasm", ".js")):
+            continue
         with open(os.path.join(SITE, name), "rb") as file:
             data = file.read()
         compressed = len(gzip.compress(data, 9))
         total += len(data)
         compressed_total += compressed
-        rows.append(f"{name:<14}{len(data):>10,} bytes{compressed:>10,} bytes compressed")
-    rows.append(f"{'together':<14}{total:>10,} bytes{compressed_total:>10,} bytes compressed "
+        rows.append(f"{name:<28}{len(data):>10,} bytes{compressed:>10,} bytes compressed")
+    rows.append(f"{'together':<28}{total:>10,} bytes{compressed_total:>10,} bytes compressed "
                 f"({compressed_total / 1000:.1f} kB; target at most 100 kB)")
     return rows
 
