@@ -210,5 +210,6 @@ perf: configure web-checks
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bare_win32 && \
 	    KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
-	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(web_site)
+	@$(MAKE) --no-print-directory web && cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS) --target bare_module && \
+	    /usr/bin/python3 tools/perf_web.py $(web_site) --floor $(WEB_CMAKE_BUILD)/bare-module
 	/usr/bin/python3 tools/perf_lighthouse.py $(web_site)
