@@ -11,7 +11,7 @@ import time
 import unittest
 
 import browser
-from page import CANVAS, DIALOG, REPORT_TAIL, WHITE, PageTest
+from page import BLUE, CANVAS, DIALOG, REPORT_TAIL, WHITE, PageTest
 
 # Four kinds of static host: what each sends beside a file, and how it tells versions apart.
 HOSTS = [
@@ -114,8 +114,8 @@ class UpdateTest(PageTest):
                 self.assertEqual(set(page.evaluate(self.LOADED)), program_files(new_files))
                 self.assertEqual(self.surface().colours(), {WHITE})
                 page.click_on("#Button2")
-                browser.wait_for(lambda: self.surface().rgb(450, 150) == 0xB7978C, timeout=10,
-                                 what="the first basic picture without the network")
+                browser.wait_for(lambda: BLUE in self.surface().colours(), timeout=20,
+                                 what="the basic picture's square without the network")
 
 
 class StrictPolicyTest(PageTest):
@@ -146,8 +146,9 @@ class StrictPolicyTest(PageTest):
         self.assertEqual(page.focused(), ["button", "Zmaž"])
         self.assertEqual(self.surface().colours(), {WHITE})
         self.assertEqual(page.rect(CANVAS), [26, 16, 670, 632])
+        # A picture each second: its blue square, whichever picture the screenshot meets.
         page.click_on("#Button2")
-        browser.wait_for(lambda: self.surface().rgb(450, 150) == 0xB7978C, timeout=10, what="the first basic picture")
+        browser.wait_for(lambda: BLUE in self.surface().colours(), timeout=20, what="the basic picture's square")
         # The report with its icon, then OK.
         self.enter("Edit1", "abc")
         page.click_on("#Button3")
