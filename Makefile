@@ -101,10 +101,10 @@ web-checks:
 	    echo "cd tests/web && npm ci"; cd tests/web && npm ci --no-audit --no-fund && \
 	    cp package-lock.json node_modules/.installed-lock.json; }
 
-# Serves the page on this machine only, until Ctrl+C.
+# Serves the page on this machine only, until Ctrl+C: the files named after their content for a year,
+# index.html and sw.js asked for again at every load (tools/serve_web.py).
 serve-web: web
-	@echo "The page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(web_site)
+	/usr/bin/python3 tools/serve_web.py $(web_site) $(WEB_PORT)
 
 # The sanitized suite, the short fuzz runs, the Windows build (for the tests under Wine) and the web
 # build with the logic's own tests under node (for the browser tests) first, so that the output ends
@@ -210,5 +210,6 @@ perf: configure web-checks
 	cmake --build $(BUILD) -j $(JOBS) --target bare_window && /usr/bin/python3 tools/perf_startup.py $(BUILD)
 	@$(MAKE) --no-print-directory windows && cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bare_win32 && \
 	    KRUHY_WINDOWS_BUILD=$(WINDOWS_BUILD) /usr/bin/python3 tools/perf_wine.py
-	@$(MAKE) --no-print-directory web && /usr/bin/python3 tools/perf_web.py $(web_site)
+	@$(MAKE) --no-print-directory web && cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS) --target bare_module && \
+	    /usr/bin/python3 tools/perf_web.py $(web_site) --floor $(WEB_CMAKE_BUILD)/bare-module
 	/usr/bin/python3 tools/perf_lighthouse.py $(web_site)

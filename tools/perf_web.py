@@ -1,9 +1,11 @@
 """make perf for the page: the program's size, its start-up and the ball's processor time in headless
 Chromium and Firefox, each beside a bare page of the project's own in the same run (docs/PERFORMANCE.md).
 
-- Size: kruhy.wasm and kruhy.js as the build writes them, and compressed (gzip -9, as a server sends them).
+- Size: the program's module and loader (kruhy.<hash>.wasm and .js) as the build writes them, and compressed (gzip -9, as a server sends them).
 - Start-up: from the navigation to the first frame in which the canvas holds the white surface, for the
-  page and for tools/bare_page.html (a white canvas and four buttons), in fresh tabs taken in turn.
+  page, for the floor (tools/bare_module.html: a bare WebAssembly module of the same emscripten, with
+  exceptions, that makes a white canvas and four buttons; `--target bare_module` in the web build) and
+  for tools/bare_page.html (the same canvas and buttons in plain HTML), in fresh tabs taken in turn.
 - The ball: the processor time of all the browser's processes (user and system, from /proc) over 10 s
   while the ball runs, for the page and for tools/bare_ball.html (the same ball drawn with the canvas API
   every 10 ms), in turn; with the ticks per second that each page's timer gave.
@@ -14,7 +16,7 @@ load of the machine.
 
 --starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball.
 
-Usage: perf_web.py [build-web] [--against FOLDER] [--starts N] [--start-up-only]"""
+Usage: perf_web.py [build-web] [--against FOLDER] [--floor FOLDER] [--starts N] [--start-up-only]"""
 
 import argparse
 import gzip
@@ -32,10 +34,13 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 ARGUMENTS = argparse.ArgumentParser(description="The page's size, start-up and ball beside bare pages.")
 ARGUMENTS.add_argument("site", help="the page's static files (build-web after make web)")
 ARGUMENTS.add_argument("--against", metavar="FOLDER", help="another build's static files, measured in turn")
+ARGUMENTS.add_argument("--floor", metavar="FOLDER", default=os.path.join(browser.ROOT, "build-wasm", "bare-module"),
+                       help="the floor's page, loader and module (build-wasm/bare-module)")
 ARGUMENTS.add_argument("--starts", type=int, default=15, metavar="N", help="loads of each page (15)")
 ARGUMENTS.add_argument("--start-up-only", action="store_true", help="measure the start-up and leave out the ball")
 OPTIONS = ARGUMENTS.parse_args()
 SITE = os.path.abspath(OPTIONS.site)
+FLOOR = os.path.abspath(OPTIONS.floor)
 STARTS = OPTIONS.starts
 BALL_ROUNDS = 3
 BALL_SECONDS = 10
@@ -63,14 +68,16 @@ PROBE = """
 def sizes():
     rows = []
     total = compressed_total = 0
-    for name in ("kruhy.wasm", "kruhy.js"):
+    for name in sorted(browser.site_files(SITE), key=lambda name: not name.endswith(".wasm")):
+        if not name.endswith((".wasm", ".js")):
+            continue
         with open(os.path.join(SITE, name), "rb") as file:
             data = file.read()
         compressed = len(gzip.compress(data, 9))
         total += len(data)
         compressed_total += compressed
-        rows.append(f"{name:<14}{len(data):>10,} bytes{compressed:>10,} bytes compressed")
-    rows.append(f"{'together':<14}{total:>10,} bytes{compressed_total:>10,} bytes compressed "
+        rows.append(f"{name:<28}{len(data):>10,} bytes{compressed:>10,} bytes compressed")
+    rows.append(f"{'together':<28}{total:>10,} bytes{compressed_total:>10,} bytes compressed "
                 f"({compressed_total / 1000:.1f} kB; target at most 100 kB)")
     return rows
 
@@ -118,26 +125,26 @@ def ball(session, url):
         page.close()
 
 
-def measure(kind, program_url, bare_url, bare_ball_url, other_url=None):
+def measure(kind, program_url, floor_url, bare_url, bare_ball_url, other_url=None):
     session = kind()
     try:
         print(f"\n{session.name}: start-up, from the navigation to the first white canvas, {STARTS} loads each")
-        urls = [program_url, bare_url] + ([other_url] if other_url else [])
+        urls = [program_url, floor_url, bare_url] + ([other_url] if other_url else [])
         for url in urls:
             start_up(session, url)         # the first load fills the caches, as a second visit finds them
         times = [[] for _ in urls]
         for _ in range(STARTS):
             for url, values in zip(urls, times):
                 values.append(start_up(session, url))
-        program, bare = times[0], times[1]
-        names = ["the page", "bare page"] + (["against"] if other_url else [])
-        for name, values in zip(names, times):
-            print(f"  {name:<10} median {statistics.median(values):6.1f} ms   "
-                  f"min {min(values):6.1f}   max {max(values):6.1f}")
-        print(f"  ratio of the medians: {statistics.median(program) / statistics.median(bare):.2f} (target at most 1.2)")
+        medians = [statistics.median(values) for values in times]
+        names = ["the page", "floor", "bare page"] + (["against"] if other_url else [])
+        for name, values, median in zip(names, times, medians):
+            print(f"  {name:<10} median {median:6.1f} ms   min {min(values):6.1f}   max {max(values):6.1f}")
+        print(f"  ratio of the medians to the floor: {medians[0] / medians[1]:.2f} (target at most 1.2), "
+              f"to the bare page: {medians[0] / medians[2]:.2f}")
         if other_url:
-            print(f"  against ({OPTIONS.against}): ratio of its median to the bare page's "
-                  f"{statistics.median(times[2]) / statistics.median(bare):.2f}")
+            print(f"  against ({OPTIONS.against}): ratio of its median to the floor's "
+                  f"{medians[3] / medians[1]:.2f}, to the bare page's {medians[3] / medians[2]:.2f}")
         if OPTIONS.start_up_only:
             return
 
@@ -163,12 +170,19 @@ def main():
     try:
         for name in ("bare_page.html", "bare_ball.html"):
             shutil.copy(os.path.join(TOOLS, name), bare)
-        program_server, bare_server = browser.StaticServer(SITE), browser.StaticServer(bare)
+        for name in ("bare_module.html", "bare_module.js", "bare_module.wasm"):
+            shutil.copy(os.path.join(FLOOR, name), bare)
+        # The floor's loader and module are kept by the browser as the page's are: its page is asked
+        # for at every load, as index.html is.
+        program_server = browser.StaticServer(SITE)
+        bare_server = browser.StaticServer(bare, headers=lambda path: {
+            "Cache-Control": "max-age=31536000, immutable" if path.endswith((".js", ".wasm")) else "no-cache"})
         other_server = browser.StaticServer(browser.require_site(os.path.abspath(OPTIONS.against))) \
             if OPTIONS.against else None
         try:
             for kind in (browser.Chromium, browser.Firefox):
-                measure(kind, program_server.url, bare_server.url + "bare_page.html", bare_server.url + "bare_ball.html",
+                measure(kind, program_server.url, bare_server.url + "bare_module.html", bare_server.url + "bare_page.html",
+                        bare_server.url + "bare_ball.html",
                         other_server and other_server.url)
         finally:
             program_server.stop()

@@ -5,6 +5,8 @@ folder, and stopped by its own process id; nothing is downloaded."""
 
 import base64
 import functools
+import hashlib
+import http
 import http.server
 import io
 import json
@@ -13,6 +15,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -21,8 +24,10 @@ import websocket
 from PIL import Image, ImageChops
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-# The page's static files and the program built without its stored layout (only its .js and .wasm), as
-# the build names them to CTest (tests/web/CMakeLists.txt).
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import serve_web  # noqa: E402
+# The page's static files, and the page with the program built without its stored layout, as the build
+# names them to CTest (tests/web/CMakeLists.txt).
 WEB_SITE = os.environ.get("KRUHY_WEB_SITE")
 WITHOUT_LAYOUT = os.environ.get("KRUHY_WEB_WITHOUT_LAYOUT")
 VIEWPORT = (1024, 768)
@@ -49,42 +54,87 @@ def require_site(folder=WEB_SITE):
 
 
 class StaticServer:
-    """Serves a folder on 127.0.0.1 at a free port from a thread of the test's own process."""
+    """Serves a folder on 127.0.0.1 at a free port from a thread of the test's own process, with the
+    headers of a host: `headers(path)` gives the headers sent beside each answer (by default those of
+    `make serve-web`), and `validator` how the host tells one version of a file from another, by its
+    time ("last-modified", as Python's own server, nginx and Apache by default) or by an entity tag
+    ("etag", without a time). The server keeps the paths asked for, and the reports of policy
+    violations posted to /csp-report."""
 
     class Handler(http.server.SimpleHTTPRequestHandler):
-        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                          ".wasm": "application/wasm", ".js": "text/javascript",
-                          ".webmanifest": "application/manifest+json"}
+        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **serve_web.TYPES}
 
         def log_message(self, *args):
             pass
 
+        def send_head(self):
+            self.server.requests.append(self.path)
+            self.etag = None
+            if self.server.validator == "etag":
+                path = self.translate_path(self.path)
+                if os.path.isdir(path):
+                    path = os.path.join(path, "index.html")
+                if os.path.isfile(path):
+                    with open(path, "rb") as file:
+                        self.etag = '"' + hashlib.sha1(file.read()).hexdigest() + '"'
+                    if self.etag in (tag.strip() for tag in self.headers.get("If-None-Match", "").split(",")):
+                        self.send_response(http.HTTPStatus.NOT_MODIFIED)
+                        self.end_headers()
+                        return None
+                del self.headers["If-Modified-Since"]
+            return super().send_head()
+
+        def send_header(self, keyword, value):
+            if keyword.lower() == "last-modified" and self.server.validator != "last-modified":
+                return
+            super().send_header(keyword, value)
+
         def end_headers(self):
-            # Every load asks again, so that a reload after a change or an outage meets the server.
-            self.send_header("Cache-Control", "no-cache")
+            if getattr(self, "etag", None):
+                self.send_header("ETag", self.etag)
+            for keyword, value in self.server.headers(self.path).items():
+                self.send_header(keyword, value)
             super().end_headers()
 
-    def __init__(self, folder):
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+            if self.path != "/csp-report":
+                self.send_error(http.HTTPStatus.METHOD_NOT_ALLOWED)
+                return
+            self.server.reports.append(json.loads(body or b"null"))
+            self.send_response(http.HTTPStatus.NO_CONTENT)
+            self.end_headers()
+
+    def __init__(self, folder, headers=None, validator="last-modified"):
         self.folder = folder
         handler = functools.partial(self.Handler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
+        self.server.headers = headers or (lambda path: {"Cache-Control": serve_web.cache_control(path)})
+        self.server.validator = validator
+        self.server.requests = []
+        self.server.reports = []
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    @property
+    def requests(self):
+        return list(self.server.requests)
+
+    @property
+    def reports(self):
+        return list(self.server.reports)
 
     def stop(self):
         self.server.shutdown()
         self.server.server_close()
 
 
-def variant_site(folder, program_folder):
-    """A copy of the page in a temporary folder with the program files of another build."""
-    copy = tempfile.mkdtemp(prefix="kruhy-site-")
-    shutil.copytree(folder, copy, dirs_exist_ok=True)
-    for name in ("kruhy.js", "kruhy.wasm"):
-        shutil.copy(os.path.join(program_folder, name), os.path.join(copy, name))
-    return copy
+def site_files(folder):
+    """The files of a site that are named after their content, as paths from the site's top."""
+    return {os.path.relpath(os.path.join(top, name), folder).replace(os.sep, "/")
+            for top, _, names in os.walk(folder) for name in names if serve_web.HASHED.search(name)}
 
 
 class Picture:
@@ -263,14 +313,24 @@ class ChromiumPage(Page):
     def call(self, method, **params):
         return self.browser.connection.call(method, params, sessionId=self.session)
 
+    def loaded_after(self, navigate, what):
+        """Runs navigate() and waits for the load of the document that it brings: the document before
+        it may be loaded already, so the new one is told apart by its time origin."""
+        before = self.evaluate("performance.timeOrigin")
+
+        def loaded():
+            try:
+                return self.evaluate(f"performance.timeOrigin !== {before!r} && document.readyState === 'complete'")
+            except (AssertionError, RuntimeError):
+                return False         # between the two documents
+        navigate()
+        wait_for(loaded, what=what)
+
     def goto(self, url):
-        self.call("Page.navigate", url=url)
-        self.wait("document.readyState === 'complete'", what=f"{url} loaded")
+        self.loaded_after(lambda: self.call("Page.navigate", url=url), f"{url} loaded")
 
     def reload(self):
-        self.call("Page.reload", ignoreCache=False)
-        time.sleep(0.2)
-        self.wait("document.readyState === 'complete'", what="the page reloaded")
+        self.loaded_after(lambda: self.call("Page.reload", ignoreCache=False), "the page reloaded")
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True)

@@ -2,11 +2,7 @@
 accessibility tree says, a device pixel ratio of 2 and fractional ones, zoom and a large default font,
 the dark scheme, and a start without the network after the first load."""
 
-import os
 import re
-import shutil
-import tempfile
-import time
 import unittest
 
 import browser
@@ -193,38 +189,6 @@ class OfflineTest(PageTest):
             page.click_on("#Button2")
             browser.wait_for(lambda: self.surface().rgb(450, 150) == 0xB7978C, timeout=10,
                              what="the first basic picture offline")
-        finally:
-            if not stopped:
-                server.stop()
-
-    def test_a_changed_file_is_seen_at_the_next_load_and_then_kept_for_the_start_without_the_network(self):
-        site = tempfile.mkdtemp(prefix="kruhy-site-")
-        self.addCleanup(shutil.rmtree, site, ignore_errors=True)
-        shutil.copytree(self.site, site, dirs_exist_ok=True)
-        server = browser.StaticServer(site)
-        stopped = False
-        marked = "getComputedStyle(document.body).getPropertyValue('--kruhy-build').trim()"
-        kept = "caches.open('kruhy').then(c => c.match('kruhy.css')).then(r => r ? r.text() : '')"
-        try:
-            page = self.open(url=server.url)
-            page.wait("!!navigator.serviceWorker.controller", timeout=15, what="the service worker in control")
-            self.assertEqual(page.evaluate(marked), "")
-            # A new build of the style sheet: other text, length and time than the kept copy's.
-            style = os.path.join(site, "kruhy.css")
-            with open(style, "a", encoding="utf-8") as file:
-                file.write("\nbody { --kruhy-build: 2; }\n")
-            later = time.time() + 5
-            os.utime(style, (later, later))
-            page.reload()
-            page.wait("!!document.querySelector('main.form:not([hidden])')", what="the page reloaded")
-            self.assertEqual(page.evaluate(marked), "2")
-            page.wait(f"{kept}.then(text => text.includes('--kruhy-build: 2'))", timeout=10,
-                      what="the new style sheet kept")
-            server.stop()
-            stopped = True
-            page.reload()
-            page.wait("!!document.querySelector('main.form:not([hidden])')", what="the page started offline")
-            self.assertEqual(page.evaluate(marked), "2")
         finally:
             if not stopped:
                 server.stop()

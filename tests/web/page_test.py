@@ -2,7 +2,6 @@
 pictures and the ball exactly as the desktop program draws them, the entries, the error dialog, the end
 of the program, the start without a layout, and the keyboard."""
 
-import shutil
 import unittest
 
 import browser
@@ -170,8 +169,13 @@ class DialogTest(PageTest):
         self.assertEqual(page.evaluate("document.querySelector('.report-title').textContent"), "kruhy")
         # The title comes first, then the icon beside the text, then OK and Cancel in that order.
         self.assertLess(page.rect(".report-title")[1], page.rect(".report-text")[1])
-        self.assertTrue(page.evaluate("getComputedStyle(document.querySelector('.report-icon'))"
-                                      ".backgroundImage.startsWith('url')"))
+        # The error icon: a red disc with a white cross through its middle (its bars' edges may be
+        # blended with the red, so a pixel on a bar counts as white by its green).
+        icon = page.screenshot_of(".report-icon")
+        self.assertEqual([icon.rgb(16, 4), icon.rgb(4, 16), icon.rgb(27, 16), icon.rgb(15, 15)],
+                         [0xD32F2F, 0xD32F2F, 0xD32F2F, 0xFFFFFF])
+        for x, y in ((11, 11), (20, 11), (11, 20), (20, 20)):
+            self.assertGreater(icon.rgb(x, y) >> 8 & 255, 0xC0, f"the cross at ({x}, {y})")
         self.assertEqual(self.report_text(), '"abc" is an invalid integer.' + REPORT_TAIL)
         self.assertEqual(page.evaluate("Array.from(document.querySelectorAll('.report-buttons button'), "
                                        "b => b.textContent)"), ["OK", "Cancel"])
@@ -232,9 +236,7 @@ class DialogTest(PageTest):
 
 class StartTest(PageTest):
     def test_a_page_without_its_layout_reports_it_and_ends(self):
-        site = browser.variant_site(self.site, browser.WITHOUT_LAYOUT)
-        self.addCleanup(shutil.rmtree, site, True)
-        server = browser.StaticServer(site)
+        server = browser.StaticServer(browser.require_site(browser.WITHOUT_LAYOUT))
         self.addCleanup(server.stop)
         for name, answer in (("OK", "Enter"), ("Cancel", "Escape")):
             with self.subTest(name):
