@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev xvfb xauth python3 python3-xlib python3-pil fonts-dejavu-core desktop-file-utils \
-    libfaketime qt6-wayland qt6-base-private-dev libwayland-dev pkg-config nlohmann-json3-dev
+    libfaketime qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols pkg-config nlohmann-json3-dev
 # The desktops that the window tests bring up: HiDPI X11, a headless Wayland compositor, Qt's GTK
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip

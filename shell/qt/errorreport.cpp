@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,32 @@ QSize windowFrame(QWidget* dialog)
     for (const QWidget* window : QApplication::topLevelWidgets())
         if (window != dialog && window->isVisible())
             frame = frame.expandedTo(window->frameGeometry().size() - window->size());
+    return frame;
+}
+
+// What the window system puts around a window that it has framed, in device pixels of the window's
+// screen, as whole pixels as the window system gives them; nothing before it has framed it.
+QMargins ownFrame(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->handle() || !handle->screen())
+        return {};
+    return handle->handle()->frameMargins() * handle->screen()->handle()->devicePixelRatio();
+}
+
+// The frame around the dialog in device pixels: its own where the window system has framed it, and at
+// least that of the program's windows that it has framed already.
+QMargins deviceFrame(QWidget* dialog)
+{
+    dialog->winId();
+    QMargins frame = ownFrame(dialog);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == dialog || !window->isVisible())
+            continue;
+        const QMargins other = ownFrame(window);
+        frame = QMargins(std::max(frame.left(), other.left()), std::max(frame.top(), other.top()),
+                         std::max(frame.right(), other.right()), std::max(frame.bottom(), other.bottom()));
+    }
     return frame;
 }
 
@@ -126,20 +154,46 @@ ErrorReport::ErrorReport(const QString& title, const QString& text, QWidget* par
 }
 
 // Over its window where there is room, and whole within the work area of its screen, the frame that
-// the window system adds included; where it would reach past an edge, it moves the least inside. A
-// compositor that places windows itself (Wayland) takes no place from the program.
+// the window system adds included; where it would reach past an edge, it moves the least inside. It is
+// reckoned in the screen's device pixels, in which the window system gives the frames' extents, and the
+// client area is placed at the logical point nearest to that, on the side that keeps the frame inside.
+// A compositor that places windows itself (Wayland) takes no place from the program.
 void ErrorReport::placeOnScreen()
 {
-    const QRect area = screenForDialog(this)->availableGeometry();
-    const QSize frame = size() + windowFrame(this);
+    const QScreen* screen = screenForDialog(this);
+    const qreal ratio = screen->devicePixelRatio();
+    // The toolkit keeps a screen's corner where it is and scales from there.
+    const QPoint origin = screen->geometry().topLeft();
+    const auto toDevice = [&](QPoint logical) { return origin + (logical - origin) * ratio; };
+    const auto scaled = [&](int logical) { return qRound(logical * ratio); };
+    const QRect available = screen->availableGeometry();
+    const QPoint areaCorner = toDevice(available.topLeft());
+    const ScreenRectangle area{areaCorner.x(), areaCorner.y(), scaled(available.width()), scaled(available.height())};
+    const QMargins extents = deviceFrame(this);
+    const ScreenSize frame{scaled(width()) + extents.left() + extents.right(),
+                           scaled(height()) + extents.top() + extents.bottom()};
     std::optional<ScreenRectangle> over;
     if (const QWidget* parent = parentWidget()) {
-        const QRect around = parent->window()->frameGeometry();
-        over = ScreenRectangle{around.x(), around.y(), around.width(), around.height()};
+        const QWidget* window = parent->window();
+        const QMargins around = ownFrame(window);
+        const QPoint client = toDevice(window->geometry().topLeft());
+        over = ScreenRectangle{client.x() - around.left(), client.y() - around.top(),
+                               scaled(window->width()) + around.left() + around.right(),
+                               scaled(window->height()) + around.top() + around.bottom()};
     }
-    const ScreenPoint place = placeDialog({area.x(), area.y(), area.width(), area.height()},
-                                          {frame.width(), frame.height()}, over);
-    move(place.x, place.y);
+    const ScreenPoint place = placeDialog(area, frame, over);
+    const auto logical = [&](int corner, int extent, int lowest, int highest, int axisOrigin) {
+        int value = axisOrigin + qRound((corner + extent - axisOrigin) / ratio);
+        const auto frameAt = [&](int candidate) { return axisOrigin + scaled(candidate - axisOrigin) - extent; };
+        if (frameAt(value) > highest && frameAt(value - 1) >= lowest)
+            --value;
+        else if (frameAt(value) < lowest && frameAt(value + 1) <= highest)
+            ++value;
+        return value;
+    };
+    setGeometry(QRect(QPoint(logical(place.x, extents.left(), area.left, area.right() - frame.width, origin.x()),
+                             logical(place.y, extents.top(), area.top, area.bottom() - frame.height, origin.y())),
+                      size()));
 }
 
 // Sizes the message to its longest line, up to widestLine, and the dialog to the message; where that

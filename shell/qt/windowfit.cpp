@@ -1,15 +1,19 @@
 #include "shell/qt/windowfit.h"
 
+#include "shell/qt/compositorbounds.h"
+#include "shell/qt/screenfactor.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -56,13 +60,21 @@ FrameExtents frameOf(const QWidget& window)
 // screen pixels for each logical one.
 void setToolkitFactor(QScreen* screen, int factor)
 {
-    const qreal toolkitFactor = factor / platformRatio(screen);
-    if (qFuzzyCompare(QHighDpiScaling::factor(screen), toolkitFactor))
-        return;
-    // The toolkit looks at the factors set for screens only once one other than 1 has been set, so a
-    // factor of 1 alone would be ignored: one other than 1 goes first.
-    QHighDpiScaling::setScreenFactor(screen, 2);
-    QHighDpiScaling::setScreenFactor(screen, toolkitFactor);
+    setToolkitScreenFactor(screen, factor / platformRatio(screen));
+}
+
+// The room for the window and its frame on a screen: its work area; on a Wayland compositor that says
+// how large a new window's content may be, that room, in which the frame that it draws around a window
+// is already counted, on the screen that the window is on.
+ScreenRectangle roomOn(const QScreen* screen, const QWidget& window, const std::optional<QSize>& bounds)
+{
+    const ScreenRectangle area = workArea(screen);
+    const QScreen* windowScreen = window.windowHandle() ? window.windowHandle()->screen() : window.screen();
+    if (!bounds || screen != windowScreen)
+        return area;
+    const qreal ratio = platformRatio(screen);
+    return {area.left, area.top, std::min(area.width, qRound(bounds->width() * ratio)),
+            std::min(area.height, qRound(bounds->height() * ratio))};
 }
 
 // The logical coordinate of one axis whose screen pixel lies nearest to `wanted` within [lowest,
@@ -122,16 +134,18 @@ void WindowFit::setScreenFactors()
         return;
     const FrameExtents extents = m_extents;
     const QSize logicalSize = m_window.size();
+    // Asked again each time: the compositor's panels or frame may have changed with the screen.
+    const std::optional<QSize> bounds = compositorBounds();
     for (QScreen* screen : QGuiApplication::screens()) {
-        const int factor = fittingFactor(workArea(screen), desktopScale(screen), m_clientSize,
+        const int factor = fittingFactor(roomOn(screen, m_window, bounds), desktopScale(screen), m_clientSize,
                                          [extents](int) { return extents; });
-        const qreal before = QHighDpiScaling::factor(screen);
+        const qreal before = toolkitScreenFactor(screen);
         setToolkitFactor(screen, factor);
         // A window already shown on the screen keeps its size in screen pixels when its screen's
         // factor changes, and so takes another logical size: it is given back its own, at the new
         // factor, and placed on its screen again.
         QWindow* window = m_window.windowHandle();
-        if (m_shown && window && window->screen() == screen && !qFuzzyCompare(before, QHighDpiScaling::factor(screen))) {
+        if (m_shown && window && window->screen() == screen && !qFuzzyCompare(before, toolkitScreenFactor(screen))) {
             window->resize(logicalSize);
             // Painted whole again once the toolkit has handled the new size.
             QMetaObject::invokeMethod(&m_window, [this] {
@@ -156,7 +170,7 @@ void WindowFit::place(bool atStoredPlace)
         return;
     const QPlatformScreen* platform = screen->handle();
     const qreal ratio = platformRatio(screen);
-    const qreal toolkitFactor = QHighDpiScaling::factor(screen);
+    const qreal toolkitFactor = toolkitScreenFactor(screen);
     const qreal factor = toolkitFactor * ratio;
     const QPoint screenOrigin = platform->geometry().topLeft() * ratio;
     const QPoint logicalOrigin = screen->geometry().topLeft();
@@ -185,12 +199,27 @@ void WindowFit::place(bool atStoredPlace)
     const ScreenPoint topLeft = userScaleFactor()
         ? placeInside(area, placement.frame.topLeft(), {width, height})
         : placement.frame.topLeft();
-    const QPoint logical(
-        logicalCoordinate(topLeft.x, area.left, area.right() - width, screenOrigin.x(), logicalOrigin.x(), factor),
-        logicalCoordinate(topLeft.y, area.top, area.bottom() - height, screenOrigin.y(), logicalOrigin.y(),
-                          factor));
-    if (m_window.frameGeometry().topLeft() != logical || !m_shown)
-        m_window.move(logical);
+    if (extents == FrameExtents{}) {
+        // No frame known yet: the window manager puts the frame's corner where the window asks.
+        const QPoint logical(
+            logicalCoordinate(topLeft.x, area.left, area.right() - width, screenOrigin.x(), logicalOrigin.x(), factor),
+            logicalCoordinate(topLeft.y, area.top, area.bottom() - height, screenOrigin.y(), logicalOrigin.y(),
+                              factor));
+        if (m_window.frameGeometry().topLeft() != logical || !m_shown)
+            m_window.move(logical);
+        return;
+    }
+    // The frame known in screen pixels: the client area is placed, at a logical point whose screen pixel
+    // less the frame's extents keeps the whole frame within the work area. The toolkit would reckon a
+    // frame's corner with the extents rounded to logical pixels, a pixel off at an odd extent.
+    const QPoint client(logicalCoordinate(topLeft.x + extents.left, area.left + extents.left,
+                                          area.right() - width + extents.left, screenOrigin.x(),
+                                          logicalOrigin.x(), factor),
+                        logicalCoordinate(topLeft.y + extents.top, area.top + extents.top,
+                                          area.bottom() - height + extents.top, screenOrigin.y(),
+                                          logicalOrigin.y(), factor));
+    if (m_window.geometry().topLeft() != client || !m_shown)
+        m_window.setGeometry(QRect(client, size));
 }
 
 bool WindowFit::eventFilter(QObject* watched, QEvent* event)

@@ -52,8 +52,10 @@ class GnomeShell(Desktop):
     """A private headless GNOME Shell with one virtual monitor of `width` x `height`; a context manager.
     It brings its own session bus with the accessibility bus, and its own home and runtime folders."""
 
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, settings=()):
         self.width, self.height = width, height
+        # (schema, key, value) pairs set in the shell's own settings before it starts.
+        self.settings = settings
 
     # A start that has not answered by then is given up and made again: now and then, on a loaded
     # machine, the headless shell stops within its first second and answers nothing, not even a
@@ -88,6 +90,8 @@ class GnomeShell(Desktop):
                                         "org.freedesktop.DBus")
             bus_daemon.UpdateActivationEnvironment({key: environment[key] for key in
                                                     ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME")})
+            for schema, key, value in self.settings:
+                subprocess.run(["gsettings", "set", schema, key, value], env=environment, check=True, timeout=TIMEOUT)
             environment["DBUS_SYSTEM_BUS_ADDRESS"] = self.system.address
             self.process = subprocess.Popen(
                 ["unshare", "-m", "sh", "-c", HIDE_SEATS, "sh", "gnome-shell", "--headless", "--wayland",
@@ -193,3 +197,25 @@ class GnomeShell(Desktop):
             raise RuntimeError("GNOME Shell took no screenshot")
         with Image.open(path) as image:
             return to_picture(image)
+
+    def _display_config(self):
+        return dbus.Interface(self.bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig"),
+                              "org.gnome.Mutter.DisplayConfig")
+
+    def supported_scales(self):
+        """The scales that the shell offers for its monitor's current mode."""
+        _, monitors, _, _ = self._display_config().GetCurrentState()
+        for mode in monitors[0][1]:
+            if mode[6].get("is-current"):
+                return [float(scale) for scale in mode[5]]
+        return []
+
+    def set_scale(self, scale):
+        """Sets the monitor's scale, as the display settings do for the session (not stored)."""
+        config = self._display_config()
+        serial, monitors, _, _ = config.GetCurrentState()
+        connector = monitors[0][0][0]
+        mode = next(mode[0] for mode in monitors[0][1] if mode[6].get("is-current"))
+        config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
+                                   [(0, 0, dbus.Double(scale), dbus.UInt32(0), True, [(connector, mode, {})])],
+                                   dbus.Dictionary({}, signature="sv"))

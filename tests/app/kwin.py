@@ -1,4 +1,6 @@
 """Runs the real program on a private virtual KWin (KDE Plasma's compositor) on Wayland, driven over AT-SPI.
+Its output may have a fractional scale; the windows' frames and client areas are KWin's own, asked
+through its scripting, whose print() lines go to KWin's log.
 
 kwin_wayland carries a file capability that this sandbox refuses to execute, so a copy without it runs,
 under the name kwin_wayland, which KWin needs. Its session bus is the accessibility test's own.
@@ -9,6 +11,7 @@ Python interpreter, named by such an entry in the private home, takes them in a 
 pixels come through a pipe, 32-bit BGRA (format 6) with the stride that KWin answers.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -50,12 +53,33 @@ Image.frombuffer("RGBA", (width, height), b"".join(chunks), "raw", "BGRA", strid
 """
 
 
-class KWin(Desktop):
-    """A private virtual KWin with one output of `width` x `height`; a context manager. It brings its
-    own session bus with the accessibility bus, and its own home and runtime folders."""
+# Run by KWin's scripting: each window's frame and client area and its output, in logical pixels.
+GEOMETRY_SCRIPT = """
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; ++i) {
+    const w = windows[i];
+    // The buffer is the client's own surface: the client area, as KWin draws the frame.
+    const frame = w.frameGeometry, client = w.bufferGeometry;
+    const output = workspace.clientArea(KWin.FullScreenArea, w);
+    print("{marker}" + JSON.stringify({caption: w.caption, frame: [frame.x, frame.y, frame.width, frame.height],
+        client: [client.x, client.y, client.width, client.height],
+        output: [output.x, output.y, output.width, output.height]}));
+}
+print("{marker}end");
+"""
 
-    def __init__(self, width=1920, height=1080):
-        self.width, self.height = width, height
+
+class KWin(Desktop):
+    """A private virtual KWin with one output of `width` x `height` logical pixels at `scale`; a context
+    manager. It brings its own session bus with the accessibility bus, and its own home and runtime
+    folders."""
+
+    def __init__(self, width=1920, height=1080, scale=1, session=None):
+        self.width, self.height, self.scale = width, height, scale
+        self.scripts = 0
+        # A session bus with the accessibility bus that outlives this KWin, for a test that starts
+        # KWin again: the screen reader's library stays with the first accessibility bus it meets.
+        self.shared_session = session
 
     def __enter__(self):
         self.folder = tempfile.mkdtemp(prefix="kruhy-kwin-")
@@ -67,13 +91,13 @@ class KWin(Desktop):
         self.session = None
         self.process = None
         try:
-            self.session = AccessibilityBus().__enter__()
+            self.session = self.shared_session or AccessibilityBus().__enter__()
             self._install_screenshot_program()
             compositor = os.path.join(self.folder, "kwin_wayland")
             shutil.copy(shutil.which("kwin_wayland"), compositor)
             self.process = subprocess.Popen(
                 [compositor, "--virtual", "--width", str(self.width), "--height", str(self.height),
-                 "--socket", DISPLAY_NAME],
+                 "--scale", str(self.scale), "--socket", DISPLAY_NAME],
                 env=self._base_environment(), cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT,
                 preexec_fn=_end_with_parent)
             wait_for(self._ready, timeout=3 * TIMEOUT, what="KWin's socket and screenshots")
@@ -118,7 +142,7 @@ class KWin(Desktop):
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.session:
+        if self.session and self.session is not self.shared_session:
             self.session.__exit__(None, None, None)
         self.log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -139,3 +163,41 @@ class KWin(Desktop):
             raise RuntimeError(f"KWin took no screenshot: {done.stderr.strip()}")
         with Image.open(path) as image:
             return to_picture(image)
+
+    def window_geometries(self):
+        """What KWin itself knows of each window, asked through its scripting: {caption: {"frame":
+        (left, top, width, height), "client": ..., "output": ...}} in logical pixels."""
+        import dbus
+        self.scripts += 1
+        marker = f"kruhy-geometry-{self.scripts}:"
+        path = os.path.join(self.folder, f"geometry{self.scripts}.js")
+        with open(path, "w") as file:
+            file.write(GEOMETRY_SCRIPT.replace("{marker}", marker))
+        bus = dbus.bus.BusConnection(self.session.address)
+        try:
+            scripting = dbus.Interface(bus.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
+            scripting.loadScript(path, f"kruhy{self.scripts}", signature="ss")
+            scripting.start()
+
+            def printed():
+                self.log.flush()
+                with open(self.log.name) as log:
+                    lines = [line.split(marker, 1)[1].strip() for line in log if marker in line]
+                return lines if lines and lines[-1] == "end" else None
+            lines = wait_for(printed, what="KWin's answer about its windows")
+            scripting.unloadScript(f"kruhy{self.scripts}")
+        finally:
+            bus.close()
+        found = {}
+        for line in lines[:-1]:
+            window = json.loads(line)
+            found[window["caption"]] = {key: tuple(round(v) for v in window[key]) for key in ("frame", "client", "output")}
+        return found
+
+    def save_screenshot(self, path):
+        """The whole workspace in the output's own pixels, saved as a PNG file."""
+        done = subprocess.run([self.screenshot_python, "-c", SCREENSHOT.replace("({}", "({'native-resolution': True}"),
+                               self.session.address, path], env=self._base_environment(), capture_output=True,
+                              text=True, timeout=TIMEOUT)
+        if done.returncode:
+            raise RuntimeError(f"KWin took no screenshot: {done.stderr.strip()}")

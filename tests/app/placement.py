@@ -188,14 +188,16 @@ class X11Screen:
     def __exit__(self, *exc):
         self.x.__exit__(*exc)
 
-    def measure(self, program, dpi, window_manager, env=None, check=None):
-        """The Placement at Xft.dpi `dpi`; check(x, placement), if given, runs while the program does."""
+    def measure(self, program, dpi, window_manager, env=None, check=None, with_panel=True):
+        """The Placement at Xft.dpi `dpi`; check(x, placement), if given, runs while the program does.
+        The window manager comes with a panel unless `with_panel` is false, as openbox ships."""
         set_dpi(self.x, dpi)
         with contextlib.ExitStack() as stack:
             if window_manager:
                 stack.callback(forget_window_manager, self.x)
                 stack.enter_context(WindowManager(self.x))
-                stack.enter_context(panel(self.x, PANEL_ROWS * dpi // 96))
+                if with_panel:
+                    stack.enter_context(panel(self.x, PANEL_ROWS * dpi // 96))
             app = self.x.start(program, env=env)
             try:
                 placement = measure_window(self.x, app, window_manager)

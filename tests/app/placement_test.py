@@ -50,8 +50,16 @@ def expected_placement(work, scale, extents):
     width, height = frame(factor)
     if not fits(factor):
         return factor, (work[0], work[1], width, height)
+
+    def on_grid(wanted, lowest, highest, extent):
+        # The toolkit places a window in logical pixels, so the client area's edge (the frame's plus
+        # its extent) lies on a multiple of the factor: the nearest such frame edge that stays inside.
+        edges = [edge for edge in range(lowest, highest + 1) if (edge + extent) % factor == 0]
+        return min(edges, key=lambda edge: (abs(edge - wanted), edge)) if edges else wanted
     x = min(max(STORED[0] * factor, work[0]), work[0] + work[2] - width)
     y = min(max(STORED[1] * factor, work[1]), work[1] + work[3] - height)
+    x = on_grid(x, work[0], work[0] + work[2] - width, left)
+    y = on_grid(y, work[1], work[1] + work[3] - height, top)
     return factor, (x, y, width, height)
 
 
@@ -185,6 +193,23 @@ class X11At1920Test(OnX11, PlacementChecks):
 
 class X11At2560Test(OnX11, PlacementChecks):
     screen = SCREENS[2]
+
+    def test_the_frame_stays_on_the_screen_under_openbox_without_a_panel(self):
+        # openbox as it ships, with no panel: at factor 2 the frame (its borders an odd number of
+        # pixels wide) fills the screen's width to within a few pixels, and the rule moves it left to
+        # the right edge, where a frame reckoned in logical pixels reached one pixel past it.
+        with X11Screen(*self.screen) as desktop:
+            for dpi in (144, 168, 192):
+                with self.subTest(dpi=dpi):
+                    def check(x, placement):
+                        extents = frame_extents(x, placement.window)
+                        factor, frame = expected_placement(placement.work_area, dpi / 96, extents)
+                        self.assertEqual(factor, 2, (placement, extents))
+                        self.assertEqual(self.factor_of(placement), factor)
+                        self.assertEqual(placement.frame, frame, extents)
+                        self.assertTrue(placement.inside(), placement)
+                        self.assert_window_shows_whole(x, placement, factor)
+                    desktop.measure(PROGRAM, dpi, True, check=check, with_panel=False)
 
 
 class WineTest(PlacementChecks):
