@@ -19,8 +19,9 @@ APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
 # Wine, which runs the Windows program and its installer for their tests and for make perf.
 APT_PACKAGES += wine wine64
 # The program in the browser: emscripten (make web), and the headless browsers that its tests drive,
-# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python.
-APT_PACKAGES += emscripten chromium firefox-esr python3-websocket
+# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python; and WebKitGTK, Safari's
+# engine, in its MiniBrowser under WebKitWebDriver, over classic WebDriver.
+APT_PACKAGES += emscripten chromium firefox-esr python3-websocket libwebkit2gtk-4.1-0 webkit2gtk-driver
 
 # Each build tree is a preset of CMakePresets.json, in the preset's folder: "default" (build/),
 # "sanitized" (build-sanitized/), "windows" (build-windows/), "web" (build-wasm/, writing the page to

@@ -1,4 +1,4 @@
-"""The page as screen readers and other screens meet it (KRUHY_BROWSER: chromium or firefox): what the
+"""The page as screen readers and other screens meet it (KRUHY_BROWSER: chromium, firefox or webkit): what the
 accessibility tree says, a device pixel ratio of 2 and fractional ones, zoom and a large default font,
 the dark scheme, and a start without the network after the first load."""
 
