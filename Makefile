@@ -203,8 +203,8 @@ bench: configure
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
 # resident memory over 10 s, at scale 1 and at scale 2, three rounds each; the start-up beside a bare Qt
 # window; then kruhy.exe under Wine beside a bare Win32 program, its ball and its start-up; then the
-# page in headless Chromium and Firefox beside bare pages, and Lighthouse's scores of the page, which it
-# writes into docs/PERFORMANCE.md.
+# page in headless Chromium and Firefox and in WebKitGTK beside bare pages, and Lighthouse's scores of the
+# page, which it writes into docs/PERFORMANCE.md.
 perf: configure web-checks
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)

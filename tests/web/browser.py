@@ -249,7 +249,9 @@ class Connection:
     """A JSON message channel over a WebSocket: commands with ids, and events kept for later."""
 
     def __init__(self, url):
-        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=60)
+        # A command waits as long as the page takes: a text of millions of characters in an entry takes
+        # a browser a minute or more to lay out.
+        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=300)
         self.next_id = 0
         self.events = []
 
@@ -562,7 +564,7 @@ class WebDriver:
         request = urllib.request.Request(self.address + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=120) as response:
+            with urllib.request.urlopen(request, timeout=300) as response:
                 return json.loads(response.read())["value"]
         except urllib.error.HTTPError as error:
             value = json.loads(error.read() or b"{}").get("value", {})
