@@ -404,9 +404,37 @@ class Chromium(Browser):
         super().close()
 
 
-class FirefoxPage(Page):
+class InputActions:
+    """Clicks and keys as WebDriver's input actions, which WebDriver BiDi and classic WebDriver share; the
+    page sends them with its own `actions`."""
+
     KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", " ": " ", "a": "a"}
 
+    def click(self, x, y):
+        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
+    def press(self, key, shift=False):
+        value = self.KEYS[key]
+        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def select_all(self):
+        self.actions({"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
+
+    def type(self, text):
+        steps = []
+        for character in text:
+            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+
+class FirefoxPage(InputActions, Page):
     def __init__(self, browser, context):
         self.browser, self.context = browser, context
 
@@ -433,29 +461,6 @@ class FirefoxPage(Page):
 
     def actions(self, *sources):
         self.call("input.performActions", context=self.context, actions=list(sources))
-
-    def click(self, x, y):
-        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
-                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
-
-    def press(self, key, shift=False):
-        value = self.KEYS[key]
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
-
-    def select_all(self):
-        self.actions({"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
-            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
-
-    def type(self, text):
-        steps = []
-        for character in text:
-            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
 
     def screenshot(self, left, top, width, height):
         data = self.call("browsingContext.captureScreenshot", context=self.context, origin="viewport",
@@ -599,8 +604,7 @@ def stop_group(process):
             process.wait()
 
 
-class WebKitPage(Page):
-    KEYS = FirefoxPage.KEYS
+class WebKitPage(InputActions, Page):
     # The WebKit window's content is 1024 × 768 CSS pixels; its toolbar lies above.
     WINDOW = {"x": 0, "y": 0}
 
@@ -659,29 +663,6 @@ class WebKitPage(Page):
     def actions(self, *sources):
         self.call("POST", "/actions", {"actions": list(sources)})
         self.call("DELETE", "/actions")
-
-    def click(self, x, y):
-        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y), "origin": "viewport"},
-                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
-
-    def press(self, key, shift=False):
-        value = self.KEYS[key]
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
-
-    def select_all(self):
-        self.actions({"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
-            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
-
-    def type(self, text):
-        steps = []
-        for character in text:
-            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
 
     def screenshot(self, left, top, width, height):
         """The viewport's screenshot, in device pixels, cut to the box. WebKit's screenshot is the last frame
