@@ -19,8 +19,9 @@ APT_PACKAGES += g++-mingw-w64-x86-64 icoutils nsis
 # Wine, which runs the Windows program and its installer for their tests and for make perf.
 APT_PACKAGES += wine wine64
 # The program in the browser: emscripten (make web), and the headless browsers that its tests drive,
-# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python.
-APT_PACKAGES += emscripten chromium firefox-esr python3-websocket
+# Chromium over its DevTools protocol and Firefox over WebDriver BiDi, from Python; and WebKitGTK, Safari's
+# engine, in its MiniBrowser under WebKitWebDriver, over classic WebDriver.
+APT_PACKAGES += emscripten chromium firefox-esr python3-websocket libwebkit2gtk-4.1-0 webkit2gtk-driver
 
 # Each build tree is a preset of CMakePresets.json, in the preset's folder: "default" (build/),
 # "sanitized" (build-sanitized/), "windows" (build-windows/), "web" (build-wasm/, writing the page to
@@ -202,8 +203,8 @@ bench: configure
 # The ball in the real window on a private X server: ticks per second, their intervals, CPU time and
 # resident memory over 10 s, at scale 1 and at scale 2, three rounds each; the start-up beside a bare Qt
 # window; then kruhy.exe under Wine beside a bare Win32 program, its ball and its start-up; then the
-# page in headless Chromium and Firefox beside bare pages, and Lighthouse's scores of the page, which it
-# writes into docs/PERFORMANCE.md.
+# page in headless Chromium and Firefox and in WebKitGTK beside bare pages, and Lighthouse's scores of the
+# page, which it writes into docs/PERFORMANCE.md.
 perf: configure web-checks
 	cmake --build $(BUILD) -j $(JOBS) --target kruhy
 	/usr/bin/python3 tools/perf_window.py $(BUILD)

@@ -1,5 +1,6 @@
 """make perf for the page: the program's size, its start-up and the ball's processor time in headless
-Chromium and Firefox, each beside a bare page of the project's own in the same run (docs/PERFORMANCE.md).
+Chromium and Firefox and in WebKitGTK, each beside a bare page of the project's own in the same run
+(docs/PERFORMANCE.md).
 
 - Size: the program's module and loader (kruhy.<hash>.wasm and .js) as the build writes them, and compressed (gzip -9, as a server sends them).
 - Start-up: from the navigation to the first frame in which the canvas holds the white surface, for the
@@ -8,7 +9,8 @@ Chromium and Firefox, each beside a bare page of the project's own in the same r
   for tools/bare_page.html (the same canvas and buttons in plain HTML), in fresh tabs taken in turn.
 - The ball: the processor time of all the browser's processes (user and system, from /proc) over 10 s
   while the ball runs, for the page and for tools/bare_ball.html (the same ball drawn with the canvas API
-  every 10 ms), in turn; with the ticks per second that each page's timer gave.
+  every 10 ms with a bare setInterval), in turn; with the ticks per second that each page's timers gave
+  (every timeout and interval that fired) and their ratio.
 
 With --against FOLDER, the start-up of the page in FOLDER (an earlier build's site, say) is measured as
 well, its loads taken in turn with the others in the same browser, so that the two builds meet the same
@@ -59,9 +61,11 @@ PROBE = """
         CanvasRenderingContext2D.prototype[name] = function (...args) { mark(); return original.apply(this, args); };
     }
     window.kruhyTicks = 0;
-    const setIntervalOriginal = window.setInterval;
-    window.setInterval = (callback, delay, ...rest) =>
-        setIntervalOriginal(() => { window.kruhyTicks++; callback(); }, delay, ...rest);
+    for (const name of ["setInterval", "setTimeout"]) {
+        const original = window[name];
+        window[name] = (callback, delay, ...rest) =>
+            original(() => { window.kruhyTicks++; callback(); }, delay, ...rest);
+    }
 """
 
 
@@ -155,7 +159,8 @@ def measure(kind, program_url, floor_url, bare_url, bare_ball_url, other_url=Non
             (program_cpu, program_ticks), (bare_cpu, bare_ticks) = ball(session, program_url), ball(session, bare_ball_url)
             ratios.append(program_cpu / bare_cpu)
             print(f"  round {round}: the page {program_cpu:.1%} of a core at {program_ticks:.0f} ticks/s, "
-                  f"bare ball {bare_cpu:.1%} at {bare_ticks:.0f} ticks/s, ratio {program_cpu / bare_cpu:.2f}")
+                  f"bare ball {bare_cpu:.1%} at {bare_ticks:.0f} ticks/s, ratio {program_cpu / bare_cpu:.2f}, "
+                  f"ticks {program_ticks / bare_ticks:.2f} of the bare timer's (target at least 0.95)")
         print(f"  median ratio {statistics.median(ratios):.2f} (target at most 1.1)")
     finally:
         session.close()
@@ -180,7 +185,7 @@ def main():
         other_server = browser.StaticServer(browser.require_site(os.path.abspath(OPTIONS.against))) \
             if OPTIONS.against else None
         try:
-            for kind in (browser.Chromium, browser.Firefox):
+            for kind in (browser.Chromium, browser.Firefox, browser.WebKit):
                 measure(kind, program_server.url, bare_server.url + "bare_module.html", bare_server.url + "bare_page.html",
                         bare_server.url + "bare_ball.html",
                         other_server and other_server.url)

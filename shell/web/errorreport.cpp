@@ -83,7 +83,7 @@ void ErrorReport::answer(bool ignore)
 {
     if (!m_answered)
         return;
-    kruhyCloseDialog(m_dialog);
+    hide();
     if (ignore && m_focusBefore > 0)
         page::focus(m_focusBefore);
     auto answered = std::move(m_answered);
@@ -94,5 +94,12 @@ void ErrorReport::answer(bool ignore)
 void ErrorReport::close()
 {
     m_answered = nullptr;
+    hide();
+}
+
+// A closed report keeps no text: a quoted text may be millions of characters long.
+void ErrorReport::hide()
+{
     kruhyCloseDialog(m_dialog);
+    page::setText(m_text, "");
 }

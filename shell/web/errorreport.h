@@ -23,6 +23,7 @@ public:
 
 private:
     void answer(bool ignore);
+    void hide();
 
     int m_dialog = 0;
     int m_title = 0;

@@ -1,10 +1,12 @@
 # The program in the browser, compiled to WebAssembly: these options reach every target, the logic
 # and the shared layer included, so that all of it is compiled alike.
 
-# Exceptions are the program's failures, so they are on: WebAssembly's own exception handling,
-# which every browser of the last years runs and which gives a smaller and faster program than
-# emscripten's emulation through JavaScript (KRUHY_WASM_EXCEPTIONS=OFF builds that instead).
-option(KRUHY_WASM_EXCEPTIONS "Use WebAssembly's exception handling" ON)
+# Exceptions are the program's failures, so they are on, thrown and caught through JavaScript.
+# WebAssembly's own exception handling (KRUHY_WASM_EXCEPTIONS=ON) gives a smaller program, but
+# WebKit's first tier for WebAssembly, its in-place interpreter (WebKitGTK 2.50, Safari's engine),
+# runs none of this program's handlers for it: an error thrown by a handler passes every catch and
+# leaves the program uncaught, and the error dialog never opens.
+option(KRUHY_WASM_EXCEPTIONS "Use WebAssembly's exception handling" OFF)
 if(KRUHY_WASM_EXCEPTIONS)
     add_compile_options(-fwasm-exceptions)
     add_link_options(-fwasm-exceptions)

@@ -2,15 +2,16 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
+// The entry's value in UTF-8, kept by the page's script for the copy that follows; its length in bytes.
+EM_JS(int, kruhyEncodeEntry, (int element), {
+    Module.kruhyEncoded = new TextEncoder().encode(Module.kruhyElements[element].value);
+    return Module.kruhyEncoded.length;
+});
 
-// The entry's value in UTF-8, in memory of the program's own heap that the caller frees.
-EM_JS(char*, kruhyEntryText, (int element, int* length), {
-    const bytes = new TextEncoder().encode(Module.kruhyElements[element].value);
-    const text = _malloc(bytes.length + 1);
-    HEAPU8.set(bytes, text);
-    HEAP32[length >> 2] = bytes.length;
-    return text;
+// Copies the value just encoded into the program's memory at `text`, and lets it go.
+EM_JS(void, kruhyTakeEncoded, (char* text), {
+    HEAPU8.set(Module.kruhyEncoded, text);
+    Module.kruhyEncoded = null;
 });
 
 TEdit::TEdit(std::string name, int parent, const std::string& text)
@@ -22,11 +23,10 @@ TEdit::TEdit(std::string name, int parent, const std::string& text)
     page::setAttribute(element(), "spellcheck", "false");
 }
 
+// One copy of the text in the program's memory, however long it is.
 std::string TEdit::Text() const
 {
-    int length = 0;
-    char* text = kruhyEntryText(element(), &length);
-    std::string result(text, static_cast<std::size_t>(length));
-    std::free(text);
-    return result;
+    std::string text(static_cast<std::size_t>(kruhyEncodeEntry(element())), '\0');
+    kruhyTakeEncoded(text.data());
+    return text;
 }

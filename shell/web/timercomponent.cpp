@@ -4,12 +4,31 @@
 
 #include <emscripten.h>
 
+// A periodic timer that keeps its phase: each tick is due one interval after the one before, counted
+// from the start, and the page is asked for it after whatever time the last tick's work and the page's
+// own delay took. A page's repeating timer counts its next period from when it got round to the last
+// tick, so each tick's lateness would lower the rate. A tick that comes later than the next one was due
+// is delivered once, and the ticks it missed are dropped, not made up.
 EM_JS(int, kruhyStartTimer, (int intervalMs, PageEvent* tick), {
-    return setInterval(() => _kruhyDispatch(tick), intervalMs);
+    if (!Module.kruhyTimers) {
+        Module.kruhyTimers = new Map();
+        Module.kruhyTimerCount = 0;
+    }
+    const id = ++Module.kruhyTimerCount;
+    let due = performance.now() + intervalMs;
+    const fire = () => {
+        const now = performance.now();
+        due += intervalMs * Math.max(1, Math.floor((now - due) / intervalMs) + 1);
+        Module.kruhyTimers.set(id, setTimeout(fire, Math.max(0, due - now)));
+        _kruhyDispatch(tick);
+    };
+    Module.kruhyTimers.set(id, setTimeout(fire, intervalMs));
+    return id;
 });
 
 EM_JS(void, kruhyStopTimer, (int id), {
-    clearInterval(id);
+    clearTimeout(Module.kruhyTimers.get(id));
+    Module.kruhyTimers.delete(id);
 });
 
 TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)

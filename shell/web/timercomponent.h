@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// A timer component of the window: the timer's rules on top of the page's periodic timer
-// (setInterval; clearInterval stops it). The page delivers a tick between other events and drops one
-// that comes late rather than making it up. Its ticks are events of the application: dropped once the
+// A timer component of the window: the timer's rules on top of a periodic timer of the page's own
+// timeouts that keeps its phase, so that the time a tick takes does not lower the rate. The page
+// delivers a tick between other events; one that comes late is delivered once, and those it missed
+// are dropped rather than made up. Its ticks are events of the application: dropped once the
 // application has ended, as `terminating` says, and whatever escapes them is reported by the form.
 class TimerComponent : public Component, private TimerBackend {
 public:

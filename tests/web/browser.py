@@ -1,7 +1,8 @@
-"""Headless browsers for the page's tests: Debian's chromium over its DevTools protocol and firefox-esr
-over WebDriver BiDi, both from Python through one small interface, and a static web server on 127.0.0.1.
-Each browser and server is started by the test that uses it, with a profile of its own in a temporary
-folder, and stopped by its own process id; nothing is downloaded."""
+"""Browsers for the page's tests, all from Python through one small interface: Debian's headless chromium
+over its DevTools protocol, headless firefox-esr over WebDriver BiDi, and WebKitGTK's MiniBrowser over
+classic WebDriver (WebKitWebDriver) on a private X server; and a static web server on 127.0.0.1. Each
+browser and server is started by the test that uses it, with a profile of its own in a temporary folder,
+and stopped by its own process id; nothing is downloaded."""
 
 import base64
 import functools
@@ -14,11 +15,16 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
 
 import websocket
 from PIL import Image, ImageChops
@@ -51,6 +57,21 @@ def require_site(folder=WEB_SITE):
     if not os.path.isfile(os.path.join(folder, "index.html")):
         raise AssertionError(f"{folder}/index.html is missing: build the page first with `make web`")
     return folder
+
+
+# Scripts that a page runs before its own, for a browser whose remote control cannot add one (WebKit's
+# classic WebDriver): the page is asked for with `?kruhy-preload=NUMBER`, and every server of the tests
+# then puts the script of that number first in the page's head, as a file of the same origin.
+PRELOAD_PARAMETER = "kruhy-preload"
+PRELOAD_PATH = "/kruhy-preload/"
+PRELOADS = {}
+
+
+def register_preload(source):
+    """The number under which the servers give that script to a page that asks for it."""
+    number = str(len(PRELOADS) + 1)
+    PRELOADS[number] = source
+    return number
 
 
 class StaticServer:
@@ -88,6 +109,33 @@ class StaticServer:
             if keyword.lower() == "last-modified" and self.server.validator != "last-modified":
                 return
             super().send_header(keyword, value)
+
+        def do_GET(self):
+            address = urllib.parse.urlsplit(self.path)
+            if address.path.startswith(PRELOAD_PATH):
+                source = PRELOADS.get(address.path[len(PRELOAD_PATH):].removesuffix(".js"))
+                return self.send_text(source, "text/javascript") if source is not None else self.send_error(404)
+            number = urllib.parse.parse_qs(address.query).get(PRELOAD_PARAMETER, [None])[0]
+            path = self.translate_path(address.path)
+            if os.path.isdir(path):
+                path = os.path.join(path, "index.html")
+            if number in PRELOADS and path.endswith(".html") and os.path.isfile(path):
+                self.server.requests.append(self.path)
+                with open(path, encoding="utf-8") as file:
+                    page = file.read()
+                script = f'<script src="{PRELOAD_PATH}{number}.js"></script>'
+                head = re.search(r"<head[^>]*>", page)
+                at = head.end() if head else 0
+                return self.send_text(page[:at] + script + page[at:], "text/html")
+            return super().do_GET()
+
+        def send_text(self, text, kind):
+            data = text.encode("utf-8")
+            self.send_response(200)
+            self.send_header("Content-Type", f"{kind}; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
 
         def end_headers(self):
             if getattr(self, "etag", None):
@@ -252,7 +300,9 @@ class Connection:
     """A JSON message channel over a WebSocket: commands with ids, and events kept for later."""
 
     def __init__(self, url):
-        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=60)
+        # A command waits as long as the page takes: a text of millions of characters in an entry takes
+        # a browser a minute or more to lay out.
+        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=300)
         self.next_id = 0
         self.events = []
 
@@ -415,9 +465,37 @@ class Chromium(Browser):
         super().close()
 
 
-class FirefoxPage(Page):
+class InputActions:
+    """Clicks and keys as WebDriver's input actions, which WebDriver BiDi and classic WebDriver share; the
+    page sends them with its own `actions`."""
+
     KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", " ": " ", "a": "a"}
 
+    def click(self, x, y):
+        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
+    def press(self, key, shift=False):
+        value = self.KEYS[key]
+        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def select_all(self):
+        self.actions({"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
+
+    def type(self, text):
+        steps = []
+        for character in text:
+            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+
+class FirefoxPage(InputActions, Page):
     def __init__(self, browser, context):
         self.browser, self.context = browser, context
 
@@ -444,29 +522,6 @@ class FirefoxPage(Page):
 
     def actions(self, *sources):
         self.call("input.performActions", context=self.context, actions=list(sources))
-
-    def click(self, x, y):
-        self.actions({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
-                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
-
-    def press(self, key, shift=False):
-        value = self.KEYS[key]
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + [{"type": "keyUp", "value": "\ue008"}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
-
-    def select_all(self):
-        self.actions({"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
-            {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]})
-
-    def type(self, text):
-        steps = []
-        for character in text:
-            steps += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
-        self.actions({"type": "key", "id": "keyboard", "actions": steps})
 
     def screenshot(self, left, top, width, height):
         data = self.call("browsingContext.captureScreenshot", context=self.context, origin="viewport",
@@ -530,7 +585,228 @@ class Firefox(Browser):
         super().close()
 
 
-BROWSERS = {"chromium": Chromium, "firefox": Firefox}
+class WebDriver:
+    """A classic W3C WebDriver session over HTTP on 127.0.0.1: one WebKitWebDriver with its MiniBrowser,
+    on the X display given, at a whole device pixel ratio (GTK's scale, which the driver's browser takes
+    from its environment)."""
+
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def __init__(self, owner, display, ratio):
+        self.owner = owner
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        self.address = f"http://127.0.0.1:{port}"
+        environment = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", GDK_SCALE=str(ratio),
+                           XDG_RUNTIME_DIR=owner.profile, HOME=owner.profile)
+        environment.pop("WAYLAND_DISPLAY", None)
+        if owner.dark:
+            environment["GTK_THEME"] = "Adwaita:dark"
+        self.process = subprocess.Popen(["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
+                                        stdout=owner.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                        env=environment, start_new_session=True)
+
+        def ready():
+            if self.process.poll() is not None:
+                raise AssertionError(f"WebKitWebDriver ended at start: {owner.log_text()[-2000:]}")
+            try:
+                return self.request("GET", "/status")["ready"]
+            except OSError:
+                return False
+        wait_for(ready, timeout=60, what="WebKitWebDriver")
+        options = {"binary": self.MINIBROWSER, "args": ["--automation"]}
+        self.session = self.request("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "browserName": "MiniBrowser", "webkitgtk:browserOptions": options}}})["sessionId"]
+        # The session's first window stays open, empty, so that closing a page never ends the session,
+        # and new windows are opened from it.
+        self.current = self.home = self.command("GET", "/window")
+        # Scripts wait without a time limit of their own (the tests' waits have theirs), so that WebKit
+        # starts no timer of the page's for them, which a test's own clock would hold.
+        self.command("POST", "/timeouts", {"script": None})
+
+    def request(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.address + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=300) as response:
+                return json.loads(response.read())["value"]
+        except urllib.error.HTTPError as error:
+            value = json.loads(error.read() or b"{}").get("value", {})
+            raise AssertionError(f"{method} {path}: {value.get('error')}: {value.get('message')}") from None
+
+    def command(self, method, path, body=None, window=None):
+        """A command of the session, in `window` (a window's handle) if given."""
+        if window and window != self.current:
+            self.request("POST", f"/session/{self.session}/window", {"handle": window})
+            self.current = window
+        return self.request(method, f"/session/{self.session}{path}", body)
+
+    def close(self):
+        try:
+            self.request("DELETE", f"/session/{self.session}")
+        except Exception:
+            pass
+        stop_group(self.process)
+
+
+def stop_group(process):
+    """Ends a process that was started in a session of its own, and its group, by its id."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=10)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
+
+
+class WebKitPage(InputActions, Page):
+    # The WebKit window's content is 1024 × 768 CSS pixels; its toolbar lies above.
+    WINDOW = {"x": 0, "y": 0}
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.ratio = 1
+        self.preloads = []
+        self.open_window(browser.driver(1))
+
+    def open_window(self, driver):
+        self.driver = driver
+        self.window = driver.command("POST", "/window/new", {"type": "window"}, window=driver.home)["handle"]
+        self.call("POST", "/window/rect", {**self.WINDOW, "width": VIEWPORT[0], "height": VIEWPORT[1]})
+        # The toolbar takes part of the window's height: the window grows by as much.
+        width, height = self.evaluate("[innerWidth, innerHeight]")
+        if (width, height) != VIEWPORT:
+            self.call("POST", "/window/rect", {**self.WINDOW, "width": 2 * VIEWPORT[0] - width,
+                                               "height": 2 * VIEWPORT[1] - height})
+
+    def call(self, method, path, body=None):
+        return self.driver.command(method, path, body, window=self.window)
+
+    def with_preloads(self, url):
+        if not self.preloads:
+            return url
+        address = urllib.parse.urlsplit(url)
+        query = urllib.parse.urlencode([(PRELOAD_PARAMETER, self.preloads[-1])])
+        return urllib.parse.urlunsplit(address._replace(query=f"{address.query}&{query}" if address.query else query))
+
+    def goto(self, url):
+        self.call("POST", "/url", {"url": self.with_preloads(url)})
+        self.wait("document.readyState === 'complete'", what=f"{url} loaded")
+
+    def reload(self):
+        self.call("POST", "/refresh", {})
+        self.wait("document.readyState === 'complete'", what="the page reloaded")
+
+    def evaluate(self, expression):
+        script = f"""const done = arguments[arguments.length - 1];
+            (async () => JSON.stringify(await ({expression})))().then(
+                value => done({{value}}), error => done({{error: String(error && error.stack || error)}}));"""
+        try:
+            result = self.call("POST", "/execute/async", {"script": script, "args": []})
+        except AssertionError as error:
+            raise AssertionError(f"script failed: {expression}: {error}") from None
+        if "error" in result:
+            raise AssertionError(f"script failed: {expression}: {result['error']}")
+        value = result.get("value")
+        return None if value is None else json.loads(value)
+
+    def preload(self, source):
+        # One script before the page's own: the scripts given so far, in order.
+        self.preloads.append(register_preload("\n".join(
+            [PRELOADS[number] for number in self.preloads[-1:]] + [f"(() => {{ {source} }})();"])))
+
+    def actions(self, *sources):
+        self.call("POST", "/actions", {"actions": list(sources)})
+        self.call("DELETE", "/actions")
+
+    def screenshot(self, left, top, width, height):
+        """The viewport's screenshot, in device pixels, cut to the box. WebKit's screenshot is the last frame
+        shown, so the page shows two more frames first, the second after what the first drew."""
+        self.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))")
+        picture = Picture.from_png(base64.b64decode(self.call("GET", "/screenshot")))
+        scale = picture.width / VIEWPORT[0]
+        box = tuple(round(v * scale) for v in (left, top, left + width, top + height))
+        return Picture(picture.image.crop(box))
+
+    def set_device_pixel_ratio(self, ratio):
+        """A whole ratio is GTK's scale of a browser of its own; WebKitGTK knows no fractional one."""
+        if ratio != int(ratio):
+            raise unittest.SkipTest(f"WebKitGTK's scale is a whole number, so a device pixel ratio of {ratio} "
+                                    f"cannot be set (its WebDriver has no command for it)")
+        if ratio != self.ratio:
+            self.close()
+            self.ratio = int(ratio)
+            self.open_window(self.browser.driver(self.ratio))
+
+    def close(self):
+        try:
+            self.call("DELETE", "/window")
+        except AssertionError:
+            pass
+        self.driver.current = None
+
+
+class WebKit(Browser):
+    """WebKitGTK's MiniBrowser under WebKitWebDriver on an X server of its own (Xvfb): a browser for each
+    device pixel ratio asked for, each with its own WebDriver, started at its first page."""
+
+    name = "webkit"
+
+    def __init__(self, dark=False):
+        super().__init__(dark)
+        self.log = open(self.log_path, "wb")
+        self.drivers = {}
+        try:
+            read, write = os.pipe()
+            self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "4096x2304x24",
+                                             "-nolisten", "tcp"], pass_fds=(write,), stdout=self.log,
+                                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                            start_new_session=True)
+            os.close(write)
+            with os.fdopen(read) as pipe:
+                number = pipe.readline().strip()
+            if not number:
+                raise AssertionError(f"Xvfb ended at start: {self.log_text()[-2000:]}")
+            self.display = f":{number}"
+            self.driver(1)
+        except Exception:
+            self.close()
+            raise
+
+    def driver(self, ratio):
+        if ratio not in self.drivers:
+            self.drivers[ratio] = WebDriver(self, self.display, ratio)
+        return self.drivers[ratio]
+
+    def new_page(self):
+        return WebKitPage(self)
+
+    def pids(self):
+        pids = []
+        groups = {driver.process.pid for driver in self.drivers.values()}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.getpgid(int(entry)) in groups:
+                        pids.append(int(entry))
+                except ProcessLookupError:
+                    pass
+        return pids
+
+    def close(self):
+        for driver in getattr(self, "drivers", {}).values():
+            driver.close()
+        self.drivers = {}
+        super().close()
+
+
+BROWSERS = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 
 def browser_class():

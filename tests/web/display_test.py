@@ -1,4 +1,4 @@
-"""The page as screen readers and other screens meet it (KRUHY_BROWSER: chromium or firefox): what the
+"""The page as screen readers and other screens meet it (KRUHY_BROWSER: chromium, firefox or webkit): what the
 accessibility tree says, a device pixel ratio of 2 and fractional ones, zoom and a large default font,
 the dark scheme, and a start without the network after the first load."""
 
@@ -44,7 +44,8 @@ class AccessibilityTest(PageTest):
         return [flat("".join(texts(region))) for region in regions]
 
     @unittest.skipUnless(browser.browser_class() is browser.Chromium,
-                         "WebDriver BiDi gives no accessibility tree; Firefox is checked through the page's markup")
+                         "only Chromium's DevTools protocol gives the accessibility tree (neither WebDriver BiDi nor "
+                         "WebKit's WebDriver does); the other engines are checked through the page's markup")
     def test_the_accessibility_tree(self):
         page = self.open(fake_clock=True)
         buttons = self.named("button")
@@ -125,7 +126,8 @@ class ScreenTest(PageTest):
                     self.assertTrue(fits, f"{name}'s caption is cut at {ratio}")
 
     @unittest.skipUnless(browser.browser_class() is browser.Chromium,
-                         "WebDriver BiDi cannot change Firefox's default font size")
+                         "only Chromium's DevTools protocol sets a default font size (neither WebDriver BiDi nor "
+                         "WebKit's WebDriver can)")
     def test_no_caption_is_cut_at_a_large_default_font_size(self):
         page = self.browser.new_page()
         self.addCleanup(page.close)

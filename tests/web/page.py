@@ -25,8 +25,9 @@ ENDED = "Program sa skončil."
 ENTRY_NAME = "Zvoľ veľkosť kruhu, ale maximálne 210. ({})"
 
 # The page's timers under the test's control: setInterval and setTimeout keep their callbacks, which
-# run only when the test advances the clock, each at its due time, in order. The program's ticks are
-# then counted exactly, as the desktop tests count them under a slowed clock.
+# run only when the test advances the clock, each at its due time, in order, and performance.now()
+# reads the same clock; a stall of the clock makes the ticks that fall due meanwhile late. The program's ticks are then counted exactly, as the desktop tests count them
+# under a slowed clock.
 FAKE_CLOCK = """
     const timers = new Map();
     let now = 0;
@@ -39,6 +40,7 @@ FAKE_CLOCK = """
     window.setInterval = (callback, delay) => add(callback, delay, true);
     window.setTimeout = (callback, delay) => add(callback, delay, false);
     window.clearInterval = window.clearTimeout = id => { timers.delete(id); };
+    Object.defineProperty(performance, "now", {value: () => now, configurable: true});
     window.kruhyClock = {
         advance(ms) {
             const end = now + ms;
@@ -50,7 +52,7 @@ FAKE_CLOCK = """
                 if (!first)
                     break;
                 const [id, timer] = first;
-                now = timer.due;
+                now = Math.max(now, timer.due);
                 if (timer.repeat)
                     timer.due += timer.period;
                 else
@@ -58,6 +60,11 @@ FAKE_CLOCK = """
                 timer.callback();
             }
             now = end;
+            return true;
+        },
+        // The page was busy for `ms`: the clock goes on, and what fell due meanwhile comes late.
+        stall(ms) {
+            now += ms;
             return true;
         },
         running() { return timers.size; },

@@ -1,4 +1,4 @@
-"""The page in a real headless browser (KRUHY_BROWSER: chromium or firefox): the window at start, the
+"""The page in a real browser (KRUHY_BROWSER: chromium, firefox or webkit): the window at start, the
 pictures and the ball exactly as the desktop program draws them, the entries, the error dialog, the end
 of the program, the start without a layout, and the keyboard."""
 
@@ -88,6 +88,18 @@ class WindowTest(PageTest):
             box = self.surface().bounds(YELLOW)
             self.assertTrue(near(box, disc_interior(*place, 100)), f"tick {tick}: {box}, expected near {place}")
         self.assert_pictures_equal(self.surface(), desktop_picture("ball.png"), "the ball after 50 ticks")
+
+    def test_a_late_tick_is_delivered_once_and_the_next_keeps_the_period(self):
+        # The page is busy from the start until 35 ms: the tick due at 10 ms comes then, alone, and those
+        # of 20 and 30 ms are dropped; the next is due at 40 ms, on the period's beat, and one at 50 ms.
+        self.open(fake_clock=True)
+        self.page.click_on("#Button3")
+        self.page.evaluate("kruhyClock.stall(35)")
+        path = ball_path(100, 3)
+        for advance, ticks in ((0, 1), (4, 1), (1, 2), (9, 2), (1, 3)):
+            self.advance(advance)
+            box = self.surface().bounds(YELLOW)
+            self.assertTrue(near(box, disc_interior(*path[ticks - 1], 100)), f"{ticks} ticks: {box}")
 
     def test_a_clear_after_a_picture_is_all_white_and_the_ball_is_drawn_on_it(self):
         self.open(fake_clock=True)
