@@ -41,6 +41,12 @@ public:
         , m_self(self)
     {
         static_assert(membersMatchTheTable(), "the references are declared in the order of form1References");
+        static_assert(std::all_of(form1Entries.begin(), form1Entries.end(), [](const EntryReference& entry) {
+                          return isReference(entry.label, ComponentClass::TLabel)
+                                 && isReference(entry.edit, ComponentClass::TEdit)
+                                 && isReference(entry.button, ComponentClass::TButton);
+                      }),
+                      "each entry names a label, an entry and a button of form1References");
     }
 
     Button* Button1 = nullptr;
@@ -83,6 +89,19 @@ public:
         [&]<std::size_t... index>(std::index_sequence<index...>) {
             (find(form1References[index], this->*std::get<index>(referenceMembers)), ...);
         }(std::make_index_sequence<form1References.size()>());
+    }
+
+    // Calls `visit(label, edit, button)` for each entry of form1Entries: the label above the entry,
+    // the entry, and the button whose command reads it.
+    template<typename Visit>
+    void forEachEntry(Visit&& visit)
+    {
+        [&]<std::size_t... entry>(std::index_sequence<entry...>) {
+            (visit(*(this->*std::get<referenceIndex(form1Entries[entry].label)>(referenceMembers)),
+                   *(this->*std::get<referenceIndex(form1Entries[entry].edit)>(referenceMembers)),
+                   *(this->*std::get<referenceIndex(form1Entries[entry].button)>(referenceMembers))),
+             ...);
+        }(std::make_index_sequence<form1Entries.size()>());
     }
 
     // Each tick of the timer runs the handler, and what escapes it is reported.
@@ -151,6 +170,21 @@ private:
             return ComponentClass::TLabel;
         else
             return ComponentClass::TTimer;
+    }
+
+    // The place of a reference in form1References; past its end for a name that is none.
+    static constexpr std::size_t referenceIndex(std::string_view name)
+    {
+        std::size_t index = 0;
+        while (index < form1References.size() && form1References[index].name != name)
+            ++index;
+        return index;
+    }
+
+    static constexpr bool isReference(std::string_view name, ComponentClass kind)
+    {
+        const std::size_t index = referenceIndex(name);
+        return index < form1References.size() && form1References[index].kind == kind;
     }
 
     // Each member has the class that the table of names gives its reference.

@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <tuple>
-
 TForm1* Form1 = nullptr;
 
 EM_JS(void, kruhySetTitle, (const char* title), {
@@ -84,10 +82,10 @@ void TForm1::setTabOrder(std::vector<Control*> order)
 // reads it, since both labels read the same. The drawing area is an image with a name.
 void TForm1::describeForScreenReaders()
 {
-    for (auto [label, edit, button] : {std::tuple{Label1, Edit1, Button3}, std::tuple{Label2, Edit2, Button4}}) {
-        label->setBuddy(*edit);
-        page::setAttribute(edit->element(), "aria-label", entryName(label->Caption(), button->Caption()));
-    }
+    forEachEntry([](TLabel& label, const TEdit& edit, const TButton& button) {
+        label.setBuddy(edit);
+        page::setAttribute(edit.element(), "aria-label", entryName(label.Caption(), button.Caption()));
+    });
     Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
 }
 

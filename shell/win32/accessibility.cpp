@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <optional>
 
 namespace accessibility {
 namespace {
@@ -552,12 +552,11 @@ void describeForScreenReaders(TForm1& form)
     accessibility::setName(form.Image1->Handle(), toUtf16(drawingAreaName()));
     accessibility::setRole(form.Image1->Handle(), ROLE_SYSTEM_GRAPHIC);
     accessibility::setDescription(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
-    for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
-                                       std::tuple{form.Label2, form.Edit2, form.Button4}}) {
-        const std::wstring name = toUtf16(entryName(caption(*label), caption(*button)));
-        accessibility::setName(label->Handle(), name);
-        accessibility::setName(edit->Handle(), name);
-    }
+    form.forEachEntry([](const TLabel& label, const TEdit& edit, const TButton& button) {
+        const std::wstring name = toUtf16(entryName(caption(label), caption(button)));
+        accessibility::setName(label.Handle(), name);
+        accessibility::setName(edit.Handle(), name);
+    });
 }
 
 // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen

@@ -118,6 +118,27 @@ TEST_F(FormBuilderTest, AClickRunsItsHandlerAndReportsWhatEscapesIt)
     EXPECT_EQ(owner.reported.size(), 1u);
 }
 
+// Each entry goes with the label that stands above it and the button whose command reads it: a text
+// in the entry that is no whole number is what that button's click reports.
+TEST_F(FormBuilderTest, EachEntryGoesWithTheLabelAboveItAndTheButtonThatReadsIt)
+{
+    build();
+    form.Loaded();
+    std::vector<std::string> visited;
+    form.forEachEntry([&](FakeLabel& label, FakeEdit& edit, FakeButton& button) {
+        visited.push_back(label.name + " " + edit.name + " " + button.name);
+        EXPECT_LE(label.layout.Top + label.layout.Height, edit.layout.Top) << label.name << " above " << edit.name;
+        EXPECT_LT(label.layout.Left, edit.layout.Left + edit.layout.Width);
+        EXPECT_LT(edit.layout.Left, label.layout.Left + label.layout.Width);
+        edit.text = "not a number in " + edit.name;
+        owner.reported.clear();
+        button.click();
+        EXPECT_THAT(owner.reported, ElementsAre("\"not a number in " + edit.name + "\" is an invalid integer"))
+            << button.name << " reads " << edit.name;
+    });
+    EXPECT_THAT(visited, ElementsAre("Label1 Edit1 Button3", "Label2 Edit2 Button4"));
+}
+
 // The layout may bind a button to any of the window's handlers, not only its own.
 TEST_F(FormBuilderTest, HandlersAreBoundByTheirNamesInTheLayout)
 {
