@@ -21,7 +21,8 @@
 //   Control  what every control is, for the focus order;
 //   Button, Edit, Image, Label, Timer   the components, where an Image has Canvas(), Width() and
 //   Height(), an Edit has Text() in UTF-8, and a Timer has timer(), the rules of its TTimer.
-// The shell's window derives from it and gives the window's client rectangle.
+// The shell's window derives from it and gives the window's client rectangle and what follows a
+// command that ran to its end.
 template<class Components>
 class Form1Base : public FormView {
 public:
@@ -104,10 +105,13 @@ public:
         }(std::make_index_sequence<form1Entries.size()>());
     }
 
-    // Each tick of the timer runs the handler, and what escapes it is reported.
+    // Each tick of the timer runs the handler, and what escapes it is reported. Once the owner
+    // terminates, no tick counts.
     void bindTimer(Timer* timer, Handler handler)
     {
-        timer->timer().SetOnTimer([this, timer, handler] {
+        TTimer& rules = timer->timer();
+        rules.setTerminating([this] { return m_owner.Terminated(); });
+        rules.SetOnTimer([this, timer, handler] {
             m_owner.reportErrors([this, timer, handler] { (this->*handler)(timer); });
         });
     }
@@ -121,6 +125,14 @@ public:
             completed = true;
         });
         return completed;
+    }
+
+    // Runs a button's command, reporting what escapes it. Only a command that ran to its end is
+    // followed by commandCompleted(); one that failed was reported instead and changed nothing.
+    void runCommand(Handler handler, Sender* sender)
+    {
+        if (run(handler, sender))
+            commandCompleted();
     }
 
     // Called once the stored layout is read and the references are bound: each timer decides once
@@ -143,6 +155,10 @@ public:
     TTimer& Timer1() override { return Timer1Component->timer(); }
     TTimer& Timer2() override { return Timer2Component->timer(); }
     TTimer& Timer3() override { return Timer3Component->timer(); }
+
+protected:
+    // A button's command has run to its end: the shell tells screen readers what is drawn now.
+    virtual void commandCompleted() = 0;
 
 private:
     // The references and the handlers in the order of the window's tables of names.

@@ -48,11 +48,12 @@ public:
     void setTabOrder(std::vector<Control*> order);
     // Names the entries after their labels and buttons for screen readers, once the references are bound.
     void describeForScreenReaders();
-    // A button's command has run to its end: the drawing area's description and the page's polite
-    // announcement say what is drawn now.
-    void commandCompleted();
 
     TRect ClientRect() const override;
+
+protected:
+    // The drawing area's description and the page's polite announcement say what is drawn now.
+    void commandCompleted() override;
 
 private:
     int m_element;

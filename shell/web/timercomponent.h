@@ -3,15 +3,12 @@
 #include "modes/timer.h"
 #include "shell/web/control.h"
 
-#include <functional>
-
 // A timer component of the window: the timer's rules on top of the page's periodic timer
 // (setInterval; clearInterval stops it). The page delivers a tick between other events and drops one
-// that comes late rather than making it up. Its ticks are events of the application: dropped once the
-// application has ended, as `terminating` says, and whatever escapes them is reported by the form.
+// that comes late rather than making it up.
 class TimerComponent : public Component, private TimerBackend {
 public:
-    TimerComponent(std::string name, std::function<bool()> terminating);
+    explicit TimerComponent(std::string name);
     ~TimerComponent() override;
 
     TTimer& timer() { return m_timer; }

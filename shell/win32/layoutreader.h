@@ -25,7 +25,7 @@ public:
     // Makes a component of one of the window's classes, owned by the window, with its stored values.
     template<typename Component>
     Component* make(const ComponentLayout& component);
-    void bindClick(TButton* button, std::function<bool()> click);
+    void bindClick(TButton* button, std::function<void()> click);
     void setTabOrder(std::vector<Control*> order);
     void setFormProperties(const FormLayout& layout);
 

@@ -1,5 +1,6 @@
 #include "shell/win32/tform1.h"
 
+#include "shell/win32/accessibility.h"
 #include "shell/win32/screenscale.h"
 
 #include <algorithm>
@@ -177,6 +178,11 @@ void TForm1::rescale(int factor)
     m_font = font;
     m_factor = factor;
     ScreenScale::setFactorOfWindow(m_handle, factor);
+}
+
+void TForm1::commandCompleted()
+{
+    announceDrawing(*this);
 }
 
 Control* TForm1::childControl(HWND window) const

@@ -56,6 +56,9 @@ public:
 
     TRect ClientRect() const override;
 
+protected:
+    void commandCompleted() override;
+
 private:
     friend LRESULT CALLBACK ownerWindowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -57,9 +57,9 @@ const TimePeriodFunctions& timePeriodFunctions()
 
 } // namespace
 
-TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)
+TimerComponent::TimerComponent(std::string name)
     : Component(std::move(name))
-    , m_timer(*this, std::move(terminating))
+    , m_timer(*this)
 {
 }
 

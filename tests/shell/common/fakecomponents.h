@@ -27,6 +27,7 @@ struct FakeControl : FakeComponent {
 };
 
 struct FakeButton : FakeControl {
+    // Clicks the button; true when the window was told that the command ran to its end.
     std::function<bool()> click;
 };
 
@@ -51,8 +52,8 @@ struct FakeLabel : FakeControl {};
 
 class FakeTimer : public FakeComponent, private TimerBackend {
 public:
-    explicit FakeTimer(std::function<bool()> terminating)
-        : m_timer(*this, std::move(terminating))
+    FakeTimer()
+        : m_timer(*this)
     {
     }
 
@@ -88,7 +89,9 @@ public:
     }
 
     TRect ClientRect() const override { return {0, 0, 922, 695}; }
+    void commandCompleted() override { ++completedCommands; }
 
+    int completedCommands = 0;
     std::vector<std::unique_ptr<FakeComponent>> components;
     std::vector<FakeControl*> tabOrder;
     std::string caption;
@@ -105,14 +108,9 @@ public:
     template<typename Component>
     Component* make(const ComponentLayout& component)
     {
-        std::unique_ptr<Component> built;
-        if constexpr (std::is_same_v<Component, FakeTimer>) {
-            FormOwner& owner = m_form.owner();
-            built = std::make_unique<FakeTimer>([&owner] { return owner.Terminated(); });
-        } else {
-            built = std::make_unique<Component>();
+        auto built = std::make_unique<Component>();
+        if constexpr (std::is_base_of_v<FakeControl, Component>)
             built->layout = component;
-        }
         if constexpr (std::is_same_v<Component, FakeEdit>)
             built->text = component.Text;
         built->name = component.name;
@@ -121,7 +119,14 @@ public:
         m_form.components.push_back(std::move(built));
         return raw;
     }
-    void bindClick(FakeButton* button, std::function<bool()> click) { button->click = std::move(click); }
+    void bindClick(FakeButton* button, std::function<void()> click)
+    {
+        button->click = [&form = m_form, click = std::move(click)] {
+            const int before = form.completedCommands;
+            click();
+            return form.completedCommands != before;
+        };
+    }
     void setTabOrder(std::vector<FakeControl*> order) { m_form.tabOrder = std::move(order); }
     void setFormProperties(const FormLayout& layout) { m_form.caption = layout.Caption; }
 
