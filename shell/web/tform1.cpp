@@ -45,12 +45,10 @@ void TForm1::Show()
 
 void TForm1::end()
 {
-    for (const auto& component : m_components) {
-        if (auto* timer = dynamic_cast<TimerComponent*>(component.get()))
-            timer->halt();
-        else if (auto* control = dynamic_cast<Control*>(component.get()))
-            control->SetEnabled(false);
-    }
+    for (TimerComponent* timer : ofClass<TimerComponent>())
+        timer->halt();
+    for (Control* control : ofClass<Control>())
+        control->SetEnabled(false);
 }
 
 void TForm1::paint()

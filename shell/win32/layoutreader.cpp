@@ -57,9 +57,9 @@ void LayoutReader::bindClick(TButton* button, std::function<void()> click)
     button->OnClick = std::move(click);
 }
 
-void LayoutReader::setTabOrder(std::vector<Control*> order)
+void LayoutReader::setTabOrder(const std::vector<Control*>& order)
 {
-    m_form.setTabOrder(std::move(order));
+    m_form.setTabOrder(order);
 }
 
 // The window's place and size come last; the controls were made at the factor that they give.

@@ -26,7 +26,7 @@ public:
     template<typename Component>
     Component* make(const ComponentLayout& component);
     void bindClick(TButton* button, std::function<void()> click);
-    void setTabOrder(std::vector<Control*> order);
+    void setTabOrder(const std::vector<Control*>& order);
     void setFormProperties(const FormLayout& layout);
 
     // The first control's id; the others follow in the layout's order.

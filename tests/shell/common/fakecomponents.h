@@ -5,6 +5,7 @@
 #include "shell/common/componentlayout.h"
 #include "shell/common/form1base.h"
 #include "shell/common/formlayout.h"
+#include "shell/common/ownedcomponents.h"
 #include "tests/shell/common/recordingowner.h"
 #include "tests/shell/common/storedlayout.h"
 
@@ -81,7 +82,7 @@ struct FakeComponents {
     using Timer = FakeTimer;
 };
 
-class FakeForm : public Form1Base<FakeComponents> {
+class FakeForm : public Form1Base<FakeComponents>, public OwnedComponents<FakeComponent> {
 public:
     explicit FakeForm(FormOwner& owner)
         : Form1Base(owner, nullptr)
@@ -92,7 +93,6 @@ public:
     void commandCompleted() override { ++completedCommands; }
 
     int completedCommands = 0;
-    std::vector<std::unique_ptr<FakeComponent>> components;
     std::vector<FakeControl*> tabOrder;
     std::string caption;
 };
@@ -115,9 +115,7 @@ public:
             built->text = component.Text;
         built->name = component.name;
         made.push_back(component.name);
-        Component* raw = built.get();
-        m_form.components.push_back(std::move(built));
-        return raw;
+        return m_form.own(std::move(built));
     }
     void bindClick(FakeButton* button, std::function<void()> click)
     {

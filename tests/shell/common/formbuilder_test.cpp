@@ -58,6 +58,25 @@ TEST_F(FormBuilderTest, EachReferenceIsTheComponentOfItsName)
     EXPECT_EQ(form.Edit2->Text(), "100");
 }
 
+// The window owns what the reader made and finds each component again by its class, in the layout's order.
+TEST_F(FormBuilderTest, TheWindowFindsItsComponentsByClassInTheLayoutsOrder)
+{
+    build();
+    const auto namesOf = [](const auto& components) {
+        std::vector<std::string> result;
+        for (const FakeComponent* component : components)
+            result.push_back(component->name);
+        return result;
+    };
+    EXPECT_THAT(namesOf(form.ofClass<FakeControl>()), ElementsAre("Image1", "Button1", "Button2", "Edit1", "Label1",
+                                                                  "Button3", "Label2", "Edit2", "Button4"));
+    EXPECT_THAT(namesOf(form.ofClass<FakeButton>()), ElementsAre("Button1", "Button2", "Button3", "Button4"));
+    EXPECT_THAT(namesOf(form.ofClass<FakeTimer>()), ElementsAre("Timer1", "Timer2", "Timer3"));
+    EXPECT_EQ(form.ofClass<FakeComponent>().size(), 12u);
+    form.destroyComponents();
+    EXPECT_TRUE(form.ofClass<FakeComponent>().empty());
+}
+
 // Two components of one name and class: the reference takes the first, as the layout lists them.
 TEST_F(FormBuilderTest, AReferenceTakesTheFirstComponentOfItsNameAndClass)
 {
