@@ -102,17 +102,7 @@ bool ErrorReport::askToIgnore(const std::string& title, const std::string& text,
 
 ErrorReport::ErrorReport(const std::string& title, const std::string& text, HICON programIcon)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ownerWindowProcedure<ErrorReport>;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = windowClassName;
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
+    registerOwnerClass<ErrorReport>(windowClassName, {.background = GetSysColorBrush(COLOR_BTNFACE), .arrowCursor = true});
 
     // The dialog stands over the program's active window, on that window's screen, at that window's
     // factor; where no window of the program is active (a desktop without a window manager activates

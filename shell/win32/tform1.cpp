@@ -16,27 +16,6 @@ constexpr wchar_t firstCaption[] = L"Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
-void registerWindowClass(WNDPROC procedure)
-{
-    static const ATOM registered = [procedure] {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = windowClassName;
-        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 // The window exists on the window system from the start, hidden, so that the components can be its
@@ -44,7 +23,8 @@ void registerWindowClass(WNDPROC procedure)
 TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
 {
-    registerWindowClass(&ownerWindowProcedure<TForm1>);
+    registerOwnerClass<TForm1>(windowClassName,
+                               {.background = GetSysColorBrush(COLOR_BTNFACE), .arrowCursor = true, .programIcon = true});
     m_handle = CreateWindowExW(windowExStyle, windowClassName, firstCaption, windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     m_factor = ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle));
