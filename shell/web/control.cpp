@@ -37,8 +37,25 @@ EM_JS(void, kruhyAppend, (int parent, int element), {
     Module.kruhyElements[parent].append(Module.kruhyElements[element]);
 });
 
+// Each element's listeners share one signal, which its removal aborts.
 EM_JS(void, kruhyListen, (int element, const char* type, PageEvent* event), {
-    Module.kruhyElements[element].addEventListener(UTF8ToString(type), () => _kruhyDispatch(event));
+    const target = Module.kruhyElements[element];
+    if (!target.kruhyListeners)
+        target.kruhyListeners = new AbortController();
+    target.addEventListener(UTF8ToString(type), () => _kruhyDispatch(event), {signal: target.kruhyListeners.signal});
+});
+
+EM_JS(void, kruhyRemoveElement, (int element), {
+    const elements = Module.kruhyElements;
+    const removed = elements[element];
+    elements.forEach((other, index) => {
+        if (index > 0 && other && removed.contains(other)) {
+            if (other.kruhyListeners)
+                other.kruhyListeners.abort();
+            elements[index] = null;
+        }
+    });
+    removed.remove();
 });
 
 EM_JS(void, kruhyFocus, (int element), {
@@ -103,6 +120,11 @@ void removeAttribute(int element, const char* name)
 void setText(int element, const std::string& text)
 {
     kruhySetText(element, text.data(), static_cast<int>(text.size()));
+}
+
+void removeElement(int element)
+{
+    kruhyRemoveElement(element);
 }
 
 void append(int parent, int element)

@@ -28,8 +28,12 @@ TForm1::TForm1(FormOwner& owner)
     page::setAttribute(m_announcement, "aria-live", "polite");
 }
 
+// The form's elements leave the page with it: a window whose building failed goes at once, and its
+// controls' listeners must not outlive them.
 TForm1::~TForm1()
 {
+    page::removeElement(m_element);
+    page::removeElement(m_announcement);
     if (Form1 == this)
         Form1 = nullptr;
 }

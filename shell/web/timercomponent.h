@@ -12,8 +12,9 @@ public:
     ~TimerComponent() override;
 
     TTimer& timer() { return m_timer; }
-    // Stops the page's timer for good, when the program ends.
-    void halt() { stop(); }
+    // Stops the timer for good, when the program ends: it is switched off, and nothing of the ended
+    // program switches it on again.
+    void halt() { m_timer.SetEnabled(false); }
 
 private:
     bool start(std::uint32_t intervalMs) override;
