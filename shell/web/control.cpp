@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-
 // The page's script keeps the elements in one list, the body first, so that the program refers to
 // each by its place in that list.
 EM_JS(int, kruhyCreateElement, (int parent, const char* tag, const char* className), {
@@ -159,8 +157,6 @@ Control::Control(std::string name, int element)
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
-    m_left = left;
-    m_top = top;
     m_width = width;
     m_height = height;
     if (autoSize())

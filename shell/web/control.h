@@ -35,8 +35,6 @@ public:
 
     int element() const { return m_element; }
     void SetBounds(int left, int top, int width, int height);
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -50,8 +48,6 @@ protected:
 
 private:
     int m_element;
-    int m_left = 0;
-    int m_top = 0;
     int m_width = 0;
     int m_height = 0;
 };

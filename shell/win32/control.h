@@ -27,8 +27,6 @@ public:
     HWND Handle() const { return m_handle; }
     int controlId() const { return m_controlId; }
 
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 

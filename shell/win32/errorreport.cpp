@@ -145,8 +145,8 @@ void ErrorReport::createControls()
     m_icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL, 0, 0, 0, 0,
                              m_window, nullptr, instance, nullptr);
     const int size = iconSize * m_factor;
-    // OIC_HAND is the system's error icon.
-    auto* errorIcon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32513), IMAGE_ICON, size, size,
+    // The system's error icon.
+    auto* errorIcon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(OIC_HAND), IMAGE_ICON, size, size,
                                                     LR_SHARED));
     SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(errorIcon), 0);
     // BS_NOTIFY: each button says when it gets the focus, so that the default look can follow it.
