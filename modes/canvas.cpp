@@ -83,6 +83,16 @@ TRect visibleRect(const Box& visible)
 
 } // namespace
 
+TRect TRect::united(const TRect& other) const
+{
+    if (isEmpty())
+        return other;
+    if (other.isEmpty())
+        return *this;
+    return {std::min(Left, other.Left), std::min(Top, other.Top), std::max(Right, other.Right),
+            std::max(Bottom, other.Bottom)};
+}
+
 TCanvas::TCanvas(std::int32_t width, std::int32_t height)
     : m_width(width)
     , m_height(height)

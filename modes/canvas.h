@@ -29,6 +29,8 @@ struct TRect {
     std::int32_t Bottom = 0;
 
     bool isEmpty() const { return Right <= Left || Bottom <= Top; }
+    // The smallest rectangle that holds both; an empty one adds nothing, wherever it lies.
+    TRect united(const TRect& other) const;
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 

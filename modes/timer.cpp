@@ -4,9 +4,8 @@
 
 #include <utility>
 
-TTimer::TTimer(TimerBackend& backend, std::function<bool()> terminating)
+TTimer::TTimer(TimerBackend& backend)
     : m_backend(backend)
-    , m_terminating(std::move(terminating))
 {
 }
 

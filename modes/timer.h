@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 // The window system's periodic timer that a TTimer drives: started with a period, stopped, and
 // calling TTimer::Tick once per period while it runs.
@@ -21,7 +22,7 @@ class TTimer {
 public:
     using Handler = std::function<void()>;
 
-    explicit TTimer(TimerBackend& backend, std::function<bool()> terminating = {});
+    explicit TTimer(TimerBackend& backend);
     ~TTimer();
     TTimer(const TTimer&) = delete;
     TTimer& operator=(const TTimer&) = delete;
@@ -31,6 +32,8 @@ public:
     std::uint32_t Interval() const { return m_interval; }
     void SetInterval(std::uint32_t interval);
     void SetOnTimer(Handler handler);
+    // While `terminating` says so, the application is ending and no tick counts.
+    void setTerminating(std::function<bool()> terminating) { m_terminating = std::move(terminating); }
 
     // While loading, no assignment starts the timer; EndLoading decides once whether it runs.
     void BeginLoading() { m_loading = true; }

@@ -21,7 +21,8 @@
 //   Control  what every control is, for the focus order;
 //   Button, Edit, Image, Label, Timer   the components, where an Image has Canvas(), Width() and
 //   Height(), an Edit has Text() in UTF-8, and a Timer has timer(), the rules of its TTimer.
-// The shell's window derives from it and gives the window's client rectangle.
+// The shell's window derives from it and gives the window's client rectangle and what follows a
+// command that ran to its end.
 template<class Components>
 class Form1Base : public FormView {
 public:
@@ -41,6 +42,12 @@ public:
         , m_self(self)
     {
         static_assert(membersMatchTheTable(), "the references are declared in the order of form1References");
+        static_assert(std::all_of(form1Entries.begin(), form1Entries.end(), [](const EntryReference& entry) {
+                          return isReference(entry.label, ComponentClass::TLabel)
+                                 && isReference(entry.edit, ComponentClass::TEdit)
+                                 && isReference(entry.button, ComponentClass::TButton);
+                      }),
+                      "each entry names a label, an entry and a button of form1References");
     }
 
     Button* Button1 = nullptr;
@@ -85,10 +92,26 @@ public:
         }(std::make_index_sequence<form1References.size()>());
     }
 
-    // Each tick of the timer runs the handler, and what escapes it is reported.
+    // Calls `visit(label, edit, button)` for each entry of form1Entries: the label above the entry,
+    // the entry, and the button whose command reads it.
+    template<typename Visit>
+    void forEachEntry(Visit&& visit)
+    {
+        [&]<std::size_t... entry>(std::index_sequence<entry...>) {
+            (visit(*(this->*std::get<referenceIndex(form1Entries[entry].label)>(referenceMembers)),
+                   *(this->*std::get<referenceIndex(form1Entries[entry].edit)>(referenceMembers)),
+                   *(this->*std::get<referenceIndex(form1Entries[entry].button)>(referenceMembers))),
+             ...);
+        }(std::make_index_sequence<form1Entries.size()>());
+    }
+
+    // Each tick of the timer runs the handler, and what escapes it is reported. Once the owner
+    // terminates, no tick counts.
     void bindTimer(Timer* timer, Handler handler)
     {
-        timer->timer().SetOnTimer([this, timer, handler] {
+        TTimer& rules = timer->timer();
+        rules.setTerminating([this] { return m_owner.Terminated(); });
+        rules.SetOnTimer([this, timer, handler] {
             m_owner.reportErrors([this, timer, handler] { (this->*handler)(timer); });
         });
     }
@@ -102,6 +125,14 @@ public:
             completed = true;
         });
         return completed;
+    }
+
+    // Runs a button's command, reporting what escapes it. Only a command that ran to its end is
+    // followed by commandCompleted(); one that failed was reported instead and changed nothing.
+    void runCommand(Handler handler, Sender* sender)
+    {
+        if (run(handler, sender))
+            commandCompleted();
     }
 
     // Called once the stored layout is read and the references are bound: each timer decides once
@@ -124,6 +155,10 @@ public:
     TTimer& Timer1() override { return Timer1Component->timer(); }
     TTimer& Timer2() override { return Timer2Component->timer(); }
     TTimer& Timer3() override { return Timer3Component->timer(); }
+
+protected:
+    // A button's command has run to its end: the shell tells screen readers what is drawn now.
+    virtual void commandCompleted() = 0;
 
 private:
     // The references and the handlers in the order of the window's tables of names.
@@ -151,6 +186,21 @@ private:
             return ComponentClass::TLabel;
         else
             return ComponentClass::TTimer;
+    }
+
+    // The place of a reference in form1References; past its end for a name that is none.
+    static constexpr std::size_t referenceIndex(std::string_view name)
+    {
+        std::size_t index = 0;
+        while (index < form1References.size() && form1References[index].name != name)
+            ++index;
+        return index;
+    }
+
+    static constexpr bool isReference(std::string_view name, ComponentClass kind)
+    {
+        const std::size_t index = referenceIndex(name);
+        return index < form1References.size() && form1References[index].kind == kind;
     }
 
     // Each member has the class that the table of names gives its reference.

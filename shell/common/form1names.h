@@ -34,3 +34,15 @@ inline constexpr std::array<std::string_view, 8> form1Handlers{
     "Button1Click", "Button2Click", "Button3Click", "Button4Click",
     "FormCreate", "Timer1Timer", "Timer2Timer", "Timer3Timer",
 };
+
+// Each entry with the label above it, which names it, and the button whose command reads it.
+struct EntryReference {
+    std::string_view label;
+    std::string_view edit;
+    std::string_view button;
+};
+
+inline constexpr std::array<EntryReference, 2> form1Entries{{
+    {"Label1", "Edit1", "Button3"},
+    {"Label2", "Edit2", "Button4"},
+}};

@@ -15,8 +15,7 @@
 // component. The reader gives:
 //   template<class Component> Component* make(const ComponentLayout&), for each of the window's
 //   classes of component;
-//   bindClick(Button*, std::function<bool()> click), where click() runs the handler and is true when
-//   it ran to its end;
+//   bindClick(Button*, std::function<void()> click), where click() runs the button's command;
 //   setTabOrder(std::vector<Control*>), the controls in the order the focus visits them;
 //   setFormProperties(const FormLayout&), the window's caption, place and client size.
 // While the layout is read, no timer starts; the window's Loaded() lets them decide once.
@@ -38,7 +37,7 @@ void buildForm(Form& form, const FormLayout& layout, Reader& reader)
             auto* button = reader.template make<typename Form::Button>(component);
             if (!component.OnClick.empty()) {
                 const auto handler = Form::handlerNamed(component.OnClick);
-                reader.bindClick(button, [&form, button, handler] { return form.run(handler, button); });
+                reader.bindClick(button, [&form, button, handler] { form.runCommand(handler, button); });
             }
             built.emplace(&component, button);
             break;

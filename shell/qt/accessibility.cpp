@@ -9,8 +9,6 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 
-#include <tuple>
-
 namespace {
 
 QString fromUtf8(std::string_view text)
@@ -90,22 +88,25 @@ void describeForScreenReaders(TForm1& form)
 {
     // Each label labels the entry below it, and both are named after the label and the button that
     // reads the entry, since both labels read the same.
-    const auto nameOf = [](const TLabel* label, const TButton* button) {
-        return QString::fromStdString(entryName(label->text().toStdString(), button->text().toStdString()));
-    };
-    for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
-                                       std::tuple{form.Label2, form.Edit2, form.Button4}}) {
-        label->setBuddy(edit);
-        label->setAccessibleName(nameOf(label, button));
-        edit->setAccessibleName(nameOf(label, button));
-    }
-    // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
-    // readers speak a changed description only of the object with the focus, so what it now shows is
-    // also announced. A command that failed was reported instead, and changed nothing.
-    auto* announcer = new Announcer(&form);
-    QObject::connect(&form, &TForm1::commandCompleted, announcer, [&form, announcer] {
-        QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-        announcer->announce(describeDrawing(form));
+    form.forEachEntry([](TLabel& label, TEdit& edit, const TButton& button) {
+        const QString name =
+            QString::fromStdString(entryName(label.text().toStdString(), button.text().toStdString()));
+        label.setBuddy(&edit);
+        label.setAccessibleName(name);
+        edit.setAccessibleName(name);
     });
+    new Announcer(&form);
+}
+
+// Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
+// readers speak a changed description only of the object with the focus, so what it now shows is
+// also announced. A window without its announcer has not been described for screen readers.
+void announceDrawing(TForm1& form)
+{
+    auto* announcer = form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        return;
+    QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+    announcer->announce(describeDrawing(form));
 }

@@ -12,9 +12,12 @@ class TForm1;
 void installAccessibleInterfaces(const QString& applicationName);
 
 // Ties each entry to the label above it and names both after the label's text and the button that
-// reads the entry, keeps the drawing area's description up to date, and announces it after each
-// command that succeeds. Called once the window's references are bound.
+// reads the entry, and makes the window's announcer. Called once the window's references are bound.
 void describeForScreenReaders(TForm1& form);
+
+// After a command that ran to its end: the drawing area's description changes, and the announcer
+// says what it now draws.
+void announceDrawing(TForm1& form);
 
 // The drawing area's description: which drawing the window runs, in the interface's language.
 QString describeDrawing(TForm1& form);

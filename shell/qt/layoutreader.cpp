@@ -64,24 +64,18 @@ TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
     return label;
 }
 
-// A timer's ticks stop counting once the window's owner terminates.
 template<>
 TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
-    FormOwner& owner = m_form.owner();
-    auto* timer = new TimerComponent(&m_form, [&owner] { return owner.Terminated(); });
+    auto* timer = new TimerComponent(&m_form);
     timer->setObjectName(fromUtf8(component.name));
     return timer;
 }
 
 // An error that escapes a click is reported where the click is delivered.
-void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
+void LayoutReader::bindClick(TButton* button, std::function<void()> click)
 {
-    TForm1& form = m_form;
-    QObject::connect(button, &QPushButton::clicked, &form, [&form, click = std::move(click)] {
-        if (click())
-            emit form.commandCompleted();
-    });
+    QObject::connect(button, &QPushButton::clicked, &m_form, std::move(click));
 }
 
 // The focus follows the stored order, not the screen; the first control gets the focus.

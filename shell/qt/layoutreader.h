@@ -24,7 +24,7 @@ public:
     // Makes a component of one of the window's classes, owned by the window, with its stored values.
     template<typename Component>
     Component* make(const ComponentLayout& component);
-    void bindClick(TButton* button, std::function<bool()> click);
+    void bindClick(TButton* button, std::function<void()> click);
     void setTabOrder(const std::vector<QWidget*>& order);
     void setFormProperties(const FormLayout& layout);
 

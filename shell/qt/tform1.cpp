@@ -1,5 +1,7 @@
 #include "shell/qt/tform1.h"
 
+#include "shell/qt/accessibility.h"
+
 #include <QCloseEvent>
 
 TForm1* Form1 = nullptr;
@@ -15,6 +17,11 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+}
+
+void TForm1::commandCompleted()
+{
+    announceDrawing(*this);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -31,11 +31,8 @@ public:
 
     TRect ClientRect() const override { return {0, 0, width(), height()}; }
 
-signals:
-    // A button's command has run to its end; one that failed was reported instead and changed nothing.
-    void commandCompleted();
-
 protected:
+    void commandCompleted() override;
     void closeEvent(QCloseEvent* event) override;
 };
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <utility>
 
-TimerComponent::TimerComponent(QObject* owner, std::function<bool()> terminating)
+TimerComponent::TimerComponent(QObject* owner)
     : QObject(owner)
-    , m_timer(*this, std::move(terminating))
+    , m_timer(*this)
 {
     m_qtimer.setTimerType(Qt::PreciseTimer);
     connect(&m_qtimer, &QTimer::timeout, this, [this] { m_timer.Tick(); });

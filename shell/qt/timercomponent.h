@@ -5,16 +5,13 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
 // A timer component of the window: the timer's rules on top of a precise QTimer, whose ticks are
-// delivered by whichever event loop runs, the error dialog's included. Its ticks no longer count
-// once `terminating` says so.
+// delivered by whichever event loop runs, the error dialog's included.
 class TimerComponent : public QObject, private TimerBackend {
     Q_OBJECT
 
 public:
-    TimerComponent(QObject* owner, std::function<bool()> terminating);
+    explicit TimerComponent(QObject* owner);
 
     TTimer& timer() { return m_timer; }
 

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-
 // The page's script keeps the elements in one list, the body first, so that the program refers to
 // each by its place in that list.
 EM_JS(int, kruhyCreateElement, (int parent, const char* tag, const char* className), {
@@ -37,8 +35,25 @@ EM_JS(void, kruhyAppend, (int parent, int element), {
     Module.kruhyElements[parent].append(Module.kruhyElements[element]);
 });
 
+// Each element's listeners share one signal, which its removal aborts.
 EM_JS(void, kruhyListen, (int element, const char* type, PageEvent* event), {
-    Module.kruhyElements[element].addEventListener(UTF8ToString(type), () => _kruhyDispatch(event));
+    const target = Module.kruhyElements[element];
+    if (!target.kruhyListeners)
+        target.kruhyListeners = new AbortController();
+    target.addEventListener(UTF8ToString(type), () => _kruhyDispatch(event), {signal: target.kruhyListeners.signal});
+});
+
+EM_JS(void, kruhyRemoveElement, (int element), {
+    const elements = Module.kruhyElements;
+    const removed = elements[element];
+    elements.forEach((other, index) => {
+        if (index > 0 && other && removed.contains(other)) {
+            if (other.kruhyListeners)
+                other.kruhyListeners.abort();
+            elements[index] = null;
+        }
+    });
+    removed.remove();
 });
 
 EM_JS(void, kruhyFocus, (int element), {
@@ -105,6 +120,11 @@ void setText(int element, const std::string& text)
     kruhySetText(element, text.data(), static_cast<int>(text.size()));
 }
 
+void removeElement(int element)
+{
+    kruhyRemoveElement(element);
+}
+
 void append(int parent, int element)
 {
     kruhyAppend(parent, element);
@@ -137,8 +157,6 @@ Control::Control(std::string name, int element)
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
-    m_left = left;
-    m_top = top;
     m_width = width;
     m_height = height;
     if (autoSize())

@@ -9,9 +9,12 @@
 using PageEvent = std::function<void()>;
 
 // An element of the page, known to the page's script by a number. Elements are made inside a parent
-// element (0 is the page's body) and live as long as the page: nothing is freed before its end.
+// element (0 is the page's body) and stay in the page until they are removed.
 namespace page {
 int createElement(int parent, const char* tag, const char* className);
+// Takes the element out of the page with everything inside it, and their listeners with them, so that
+// no event reaches what the program has freed; their numbers are not given again.
+void removeElement(int element);
 void setAttribute(int element, const char* name, const std::string& value);
 void removeAttribute(int element, const char* name);
 void setText(int element, const std::string& text);
@@ -32,8 +35,6 @@ public:
 
     int element() const { return m_element; }
     void SetBounds(int left, int top, int width, int height);
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -47,8 +48,6 @@ protected:
 
 private:
     int m_element;
-    int m_left = 0;
-    int m_top = 0;
     int m_width = 0;
     int m_height = 0;
 };

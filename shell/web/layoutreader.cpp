@@ -42,22 +42,16 @@ TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
     return place(std::make_unique<TLabel>(component.name, m_form.element(), component.Caption), component);
 }
 
-// A timer's ticks stop counting once the window's owner terminates.
 template<>
 TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
-    FormOwner& owner = m_form.owner();
-    return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
+    return m_form.own(std::make_unique<TimerComponent>(component.name));
 }
 
-// An error that escapes a click is reported where the click is delivered; a command that ran to its
-// end is told to screen readers.
-void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
+// An error that escapes a click is reported where the click is delivered.
+void LayoutReader::bindClick(TButton* button, std::function<void()> click)
 {
-    button->OnClick = [&form = m_form, click = std::move(click)] {
-        if (click())
-            form.commandCompleted();
-    };
+    button->OnClick = std::move(click);
 }
 
 void LayoutReader::setTabOrder(std::vector<Control*> order)

@@ -28,7 +28,7 @@ public:
     // The component of that class with its stored values, owned by the window.
     template<class Component>
     Component* make(const ComponentLayout& component);
-    void bindClick(TButton* button, std::function<bool()> click);
+    void bindClick(TButton* button, std::function<void()> click);
     void setTabOrder(std::vector<Control*> order);
     void setFormProperties(const FormLayout& layout);
 

@@ -17,8 +17,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Makes the error dialog, so that an error of the start can be reported, and lets the page be
-    // kept for a start without the network.
+    // Lets the page be kept for a start without the network. The error dialog is made with the
+    // application object, so that even an error of the start can be reported.
     void Initialize();
 
 private:

@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <tuple>
-
 TForm1* Form1 = nullptr;
 
 EM_JS(void, kruhySetTitle, (const char* title), {
@@ -32,8 +30,12 @@ TForm1::TForm1(FormOwner& owner)
     page::setAttribute(m_announcement, "aria-live", "polite");
 }
 
+// The form's elements leave the page with it: a window whose building failed goes at once, and its
+// controls' listeners must not outlive them.
 TForm1::~TForm1()
 {
+    page::removeElement(m_element);
+    page::removeElement(m_announcement);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -49,12 +51,10 @@ void TForm1::Show()
 
 void TForm1::end()
 {
-    for (const auto& component : m_components) {
-        if (auto* timer = dynamic_cast<TimerComponent*>(component.get()))
-            timer->halt();
-        else if (auto* control = dynamic_cast<Control*>(component.get()))
-            control->SetEnabled(false);
-    }
+    for (TimerComponent* timer : ofClass<TimerComponent>())
+        timer->halt();
+    for (Control* control : ofClass<Control>())
+        control->SetEnabled(false);
 }
 
 void TForm1::paint()
@@ -87,10 +87,10 @@ void TForm1::setTabOrder(std::vector<Control*> order)
 // reads it, since both labels read the same. The drawing area is an image with a name.
 void TForm1::describeForScreenReaders()
 {
-    for (auto [label, edit, button] : {std::tuple{Label1, Edit1, Button3}, std::tuple{Label2, Edit2, Button4}}) {
-        label->setBuddy(*edit);
-        page::setAttribute(edit->element(), "aria-label", entryName(label->Caption(), button->Caption()));
-    }
+    forEachEntry([](TLabel& label, const TEdit& edit, const TButton& button) {
+        label.setBuddy(edit);
+        page::setAttribute(edit.element(), "aria-label", entryName(label.Caption(), button.Caption()));
+    });
     Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "shell/common/form1base.h"
+#include "shell/common/ownedcomponents.h"
 #include "shell/web/tbutton.h"
 #include "shell/web/tedit.h"
 #include "shell/web/timage.h"
 #include "shell/web/timercomponent.h"
 #include "shell/web/tlabel.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct WebComponents {
 
 // The program's one window: the shared form over the page's elements. On the page it is the form's
 // element, which holds its controls; it owns its components.
-class TForm1 : public Form1Base<WebComponents> {
+class TForm1 : public Form1Base<WebComponents>, public OwnedComponents<Component> {
 public:
     explicit TForm1(FormOwner& owner);
     ~TForm1() override;
@@ -38,21 +38,15 @@ public:
 
     // What the layout reader gives the window: its own values, its components, and the focus order.
     void setLayout(const std::string& caption, int clientWidth, int clientHeight);
-    template<typename T>
-    T* own(std::unique_ptr<T> component)
-    {
-        T* raw = component.get();
-        m_components.push_back(std::move(component));
-        return raw;
-    }
     void setTabOrder(std::vector<Control*> order);
     // Names the entries after their labels and buttons for screen readers, once the references are bound.
     void describeForScreenReaders();
-    // A button's command has run to its end: the drawing area's description and the page's polite
-    // announcement say what is drawn now.
-    void commandCompleted();
 
     TRect ClientRect() const override;
+
+protected:
+    // The drawing area's description and the page's polite announcement say what is drawn now.
+    void commandCompleted() override;
 
 private:
     int m_element;
@@ -61,7 +55,6 @@ private:
     bool m_announceVariant = false;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
-    std::vector<std::unique_ptr<Component>> m_components;
     std::vector<Control*> m_tabOrder;
 };
 

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <optional>
 
 #ifdef __wasm_simd128__
@@ -47,15 +46,6 @@ EM_JS(void, kruhyFitCanvas, (int element, int width, int height), {
 });
 
 namespace {
-
-TRect united(const TRect& a, const TRect& b)
-{
-    if (a.Left >= a.Right || a.Top >= a.Bottom)
-        return b;
-    if (b.Left >= b.Right || b.Top >= b.Bottom)
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
 
 // The colour of the area's pixels when they are all of one, as 0xRRGGBB. The first row that differs
 // ends the search, so a picture costs about a row of reading, and a cleared surface one reading of its
@@ -107,7 +97,7 @@ TCanvas& TImage::Canvas()
         m_canvas = std::make_unique<TCanvas>(Width(), Height());
         kruhyFitCanvas(element(), Width(), Height());
         m_changed = m_canvas->bounds();
-        m_canvas->setChangeHandler([this](const TRect& change) { m_changed = united(m_changed, change); });
+        m_canvas->setChangeHandler([this](const TRect& change) { m_changed = m_changed.united(change); });
     }
     return *m_canvas;
 }

@@ -31,10 +31,10 @@ EM_JS(void, kruhyStopTimer, (int id), {
     Module.kruhyTimers.delete(id);
 });
 
-TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)
+TimerComponent::TimerComponent(std::string name)
     : Component(std::move(name))
     , m_tick([this] { m_timer.Tick(); })
-    , m_timer(*this, std::move(terminating))
+    , m_timer(*this)
 {
 }
 

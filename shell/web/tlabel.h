@@ -11,7 +11,8 @@ public:
     TLabel(std::string name, int parent, const std::string& caption);
 
     const std::string& Caption() const { return m_caption; }
-    // The entry that this label names; a click on the label puts the focus there.
+    // The entry that this label names for screen readers. The label takes no input, as on the
+    // desktops, so a click on it leaves the focus where it is.
     void setBuddy(const Control& buddy);
 
 protected:

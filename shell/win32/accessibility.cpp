@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <optional>
 
 namespace accessibility {
 namespace {
@@ -355,20 +355,37 @@ ClientObject* objectOf(HWND window, WindowState& state)
     return state.object;
 }
 
+// The answer to a screen reader's request for the window's client object: the program's own object,
+// where it can be made; otherwise the window answers as it would.
+std::optional<LRESULT> objectRequested(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WindowState& state)
+{
+    // The object's identifier is a 32-bit value, which a 64-bit system may hand over without its sign.
+    if (message != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT)
+        return std::nullopt;
+    ClientObject* object = objectOf(window, state);
+    if (!object)
+        return std::nullopt;
+    return System::get().lresultFromObject(__uuidof(IAccessible), wParam, object);
+}
+
+// The window goes, and its state with it; a screen reader that still holds its object keeps that.
+void forget(HWND window, WindowState* state)
+{
+    describedWindows().erase(window);
+    if (state->object)
+        state->object->Release();
+    delete state;
+}
+
 LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                    DWORD_PTR data)
 {
     auto* state = reinterpret_cast<WindowState*>(data);
-    // The object's identifier is a 32-bit value, which a 64-bit system may hand over without its sign.
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        if (ClientObject* object = objectOf(window, *state))
-            return System::get().lresultFromObject(__uuidof(IAccessible), wParam, object);
-    } else if (message == WM_NCDESTROY) {
+    if (const std::optional<LRESULT> answer = objectRequested(window, message, wParam, lParam, *state))
+        return *answer;
+    if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, subclassProcedure, subclassId);
-        describedWindows().erase(window);
-        if (state->object)
-            state->object->Release();
-        delete state;
+        forget(window, state);
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -385,15 +402,11 @@ LRESULT CALLBACK ownClassProcedure(HWND window, UINT message, WPARAM wParam, LPA
         return DefWindowProcW(window, message, wParam, lParam);
     WindowState* state = found->second;
     const WNDPROC previous = state->previous;
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        if (ClientObject* object = objectOf(window, *state))
-            return System::get().lresultFromObject(__uuidof(IAccessible), wParam, object);
-    } else if (message == WM_NCDESTROY) {
+    if (const std::optional<LRESULT> answer = objectRequested(window, message, wParam, lParam, *state))
+        return *answer;
+    if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        describedWindows().erase(found);
-        if (state->object)
-            state->object->Release();
-        delete state;
+        forget(window, state);
     }
     return CallWindowProcW(previous, window, message, wParam, lParam);
 }
@@ -552,12 +565,11 @@ void describeForScreenReaders(TForm1& form)
     accessibility::setName(form.Image1->Handle(), toUtf16(drawingAreaName()));
     accessibility::setRole(form.Image1->Handle(), ROLE_SYSTEM_GRAPHIC);
     accessibility::setDescription(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
-    for (auto [label, edit, button] : {std::tuple{form.Label1, form.Edit1, form.Button3},
-                                       std::tuple{form.Label2, form.Edit2, form.Button4}}) {
-        const std::wstring name = toUtf16(entryName(caption(*label), caption(*button)));
-        accessibility::setName(label->Handle(), name);
-        accessibility::setName(edit->Handle(), name);
-    }
+    form.forEachEntry([](const TLabel& label, const TEdit& edit, const TButton& button) {
+        const std::wstring name = toUtf16(entryName(caption(label), caption(button)));
+        accessibility::setName(label.Handle(), name);
+        accessibility::setName(edit.Handle(), name);
+    });
 }
 
 // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen

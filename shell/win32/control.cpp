@@ -28,7 +28,7 @@ void Control::createWindow(HWND parent, const wchar_t* windowClass, const std::w
     m_handle = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
                                m_left * m_createFactor, m_top * m_createFactor, size.cx, size.cy, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_controlId)),
-                               GetModuleHandleW(nullptr), ownClass ? this : nullptr);
+                               GetModuleHandleW(nullptr), ownClass ? static_cast<Control*>(this) : nullptr);
     if (!ownClass)
         SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The window is still hidden, so the font needs no repaint.

@@ -27,8 +27,6 @@ public:
     HWND Handle() const { return m_handle; }
     int controlId() const { return m_controlId; }
 
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -41,8 +39,8 @@ public:
 protected:
     // Makes the control's window at its place and size at the factor, in the font, so that nothing
     // moves or repaints it before the window first shows. A window class of the system's keeps the
-    // control in its user data; one of the program's own gets it as its creation parameter and keeps it
-    // there itself.
+    // control in its user data; one of the program's own gets it as its creation parameter, a Control*,
+    // and keeps it there itself (ownerWindowProcedure<Owner, Control>).
     void createWindow(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                       DWORD exStyle = 0, bool ownClass = false);
     // The size in screen pixels at the factor; a control that sizes itself to its text overrides it.

@@ -102,17 +102,7 @@ bool ErrorReport::askToIgnore(const std::string& title, const std::string& text,
 
 ErrorReport::ErrorReport(const std::string& title, const std::string& text, HICON programIcon)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ownerWindowProcedure<ErrorReport>;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = windowClassName;
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
+    registerOwnerClass<ErrorReport>(windowClassName, {.background = GetSysColorBrush(COLOR_BTNFACE), .arrowCursor = true});
 
     // The dialog stands over the program's active window, on that window's screen, at that window's
     // factor; where no window of the program is active (a desktop without a window manager activates
@@ -155,8 +145,8 @@ void ErrorReport::createControls()
     m_icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL, 0, 0, 0, 0,
                              m_window, nullptr, instance, nullptr);
     const int size = iconSize * m_factor;
-    // OIC_HAND is the system's error icon.
-    auto* errorIcon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32513), IMAGE_ICON, size, size,
+    // The system's error icon.
+    auto* errorIcon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(OIC_HAND), IMAGE_ICON, size, size,
                                                     LR_SHARED));
     SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(errorIcon), 0);
     // BS_NOTIFY: each button says when it gets the focus, so that the default look can follow it.

@@ -2,7 +2,6 @@
 
 #include "shell/common/formbuilder.h"
 #include "shell/common/formlayout.h"
-#include "shell/win32/accessibility.h"
 #include "shell/win32/unicode.h"
 
 #include <string_view>
@@ -46,28 +45,21 @@ TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
                                                placeOf(component), component.Caption));
 }
 
-// A timer's ticks stop counting once the window's owner terminates.
 template<>
 TimerComponent* LayoutReader::make<TimerComponent>(const ComponentLayout& component)
 {
-    FormOwner& owner = m_form.owner();
-    return m_form.own(std::make_unique<TimerComponent>(component.name, [&owner] { return owner.Terminated(); }));
+    return m_form.own(std::make_unique<TimerComponent>(component.name));
 }
 
-// An error that escapes a click is reported where the click is delivered; a command that ran to its
-// end is announced to screen readers.
-void LayoutReader::bindClick(TButton* button, std::function<bool()> click)
+// An error that escapes a click is reported where the click is delivered.
+void LayoutReader::bindClick(TButton* button, std::function<void()> click)
 {
-    TForm1& form = m_form;
-    button->OnClick = [&form, click = std::move(click)] {
-        if (click())
-            announceDrawing(form);
-    };
+    button->OnClick = std::move(click);
 }
 
-void LayoutReader::setTabOrder(std::vector<Control*> order)
+void LayoutReader::setTabOrder(const std::vector<Control*>& order)
 {
-    m_form.setTabOrder(std::move(order));
+    m_form.setTabOrder(order);
 }
 
 // The window's place and size come last; the controls were made at the factor that they give.

@@ -25,8 +25,8 @@ public:
     // Makes a component of one of the window's classes, owned by the window, with its stored values.
     template<typename Component>
     Component* make(const ComponentLayout& component);
-    void bindClick(TButton* button, std::function<bool()> click);
-    void setTabOrder(std::vector<Control*> order);
+    void bindClick(TButton* button, std::function<void()> click);
+    void setTabOrder(const std::vector<Control*>& order);
     void setFormProperties(const FormLayout& layout);
 
     // The first control's id; the others follow in the layout's order.

@@ -57,9 +57,7 @@ constexpr wchar_t factorProperty[] = L"KruhyFactor";
 
 int ScreenScale::factorForDpi(UINT dpi)
 {
-    // Rounded to the nearest whole factor, halves upwards; never below 1.
-    const int factor = static_cast<int>((dpi + USER_DEFAULT_SCREEN_DPI / 2) / USER_DEFAULT_SCREEN_DPI);
-    return factor < 1 ? 1 : factor;
+    return nearestWholeFactor(scaleForDpi(dpi));
 }
 
 double ScreenScale::scaleForDpi(UINT dpi)
@@ -106,14 +104,11 @@ HFONT ScreenScale::messageFont(int factor)
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
+// A window without a menu has a frame of the same extents at every size.
 SIZE ScreenScale::frameSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi)
 {
-    static const auto adjustForDpi =
-        systemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
-    RECT rect{0, 0, clientWidth, clientHeight};
-    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
-        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    const FrameExtents extents = frameExtents(style, exStyle, dpi);
+    return {clientWidth + extents.left + extents.right, clientHeight + extents.top + extents.bottom};
 }
 
 FrameExtents ScreenScale::frameExtents(DWORD style, DWORD exStyle, UINT dpi)

@@ -10,7 +10,8 @@
 // whole (1.25 to 1, 1.5 and 1.75 to 2) at which it fits on its screen (shell/common/windowplacement.h).
 class ScreenScale {
 public:
-    // The screen's scale rounded to the nearest whole factor, for a screen of `dpi` dots per inch.
+    // The screen's scale rounded to the nearest whole factor, for a screen of `dpi` dots per inch
+    // (nearestWholeFactor).
     static int factorForDpi(UINT dpi);
     // The desktop's scale on a screen of `dpi`: 1.5 at 144.
     static double scaleForDpi(UINT dpi);

@@ -19,8 +19,6 @@ public:
     // Loads the version 6 common controls that the program's manifest asks for, and the icon MAINICON.
     void Initialize();
 
-    HICON Icon() const { return m_icon; }
-
 private:
     // What the application's steps ask of the window system: the stored layout from the program's
     // resources, its message loop and its dialog.

@@ -20,8 +20,3 @@ std::string TEdit::Text() const
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return toUtf8(text);
 }
-
-void TEdit::SetText(const std::string& text)
-{
-    SetWindowTextW(Handle(), toUtf16(text).c_str());
-}

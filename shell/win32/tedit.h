@@ -9,5 +9,4 @@ public:
 
     // The text as typed, in UTF-8.
     std::string Text() const;
-    void SetText(const std::string& text);
 };

@@ -1,5 +1,6 @@
 #include "shell/win32/tform1.h"
 
+#include "shell/win32/accessibility.h"
 #include "shell/win32/screenscale.h"
 
 #include <algorithm>
@@ -15,27 +16,6 @@ constexpr wchar_t firstCaption[] = L"Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
-void registerWindowClass(WNDPROC procedure)
-{
-    static const ATOM registered = [procedure] {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = windowClassName;
-        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 // The window exists on the window system from the start, hidden, so that the components can be its
@@ -43,7 +23,8 @@ void registerWindowClass(WNDPROC procedure)
 TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
 {
-    registerWindowClass(&ownerWindowProcedure<TForm1>);
+    registerOwnerClass<TForm1>(windowClassName,
+                               {.background = GetSysColorBrush(COLOR_BTNFACE), .arrowCursor = true, .programIcon = true});
     m_handle = CreateWindowExW(windowExStyle, windowClassName, firstCaption, windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     m_factor = ScreenScale::factorForDpi(ScreenScale::dpiOfWindow(m_handle));
@@ -53,7 +34,7 @@ TForm1::TForm1(FormOwner& owner)
 // The components go before the window; each control takes its own window along.
 TForm1::~TForm1()
 {
-    m_components.clear();
+    destroyComponents();
     if (m_handle && IsWindow(m_handle)) {
         SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
         ScreenScale::setFactorOfWindow(m_handle, 0);
@@ -136,27 +117,22 @@ void TForm1::placeAgainWhereItIs()
 // them has the focus when the window first shows. Each child window is made behind those made before
 // it, so the first controls of the focus order that were made in that order stay where they are, and
 // only the rest are moved, each behind the one before it.
-void TForm1::setTabOrder(std::vector<Control*> order)
+void TForm1::setTabOrder(const std::vector<Control*>& order)
 {
-    m_tabOrder = std::move(order);
-    std::vector<Control*> made;
-    for (const auto& component : m_components) {
-        if (auto* control = dynamic_cast<Control*>(component.get()))
-            made.push_back(control);
-    }
+    const std::vector<Control*> made = ofClass<Control>();
     std::size_t inPlace = 0;
-    for (auto next = made.begin(); inPlace < m_tabOrder.size(); ++inPlace) {
-        next = std::find(next, made.end(), m_tabOrder[inPlace]);
+    for (auto next = made.begin(); inPlace < order.size(); ++inPlace) {
+        next = std::find(next, made.end(), order[inPlace]);
         if (next == made.end())
             break;
         ++next;
     }
-    HWND previous = inPlace > 0 ? m_tabOrder[inPlace - 1]->Handle() : HWND_TOP;
-    for (std::size_t i = inPlace; i < m_tabOrder.size(); ++i) {
-        SetWindowPos(m_tabOrder[i]->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = m_tabOrder[i]->Handle();
+    HWND previous = inPlace > 0 ? order[inPlace - 1]->Handle() : HWND_TOP;
+    for (std::size_t i = inPlace; i < order.size(); ++i) {
+        SetWindowPos(order[i]->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = order[i]->Handle();
     }
-    m_lastFocus = m_tabOrder.empty() ? nullptr : m_tabOrder.front()->Handle();
+    m_lastFocus = order.empty() ? nullptr : order.front()->Handle();
 }
 
 TRect TForm1::ClientRect() const
@@ -168,15 +144,18 @@ TRect TForm1::ClientRect() const
 void TForm1::rescale(int factor)
 {
     HFONT font = ScreenScale::messageFont(factor);
-    for (const auto& component : m_components) {
-        if (auto* control = dynamic_cast<Control*>(component.get()))
-            control->rescale(factor, font);
-    }
+    for (Control* control : ofClass<Control>())
+        control->rescale(factor, font);
     if (m_font)
         DeleteObject(m_font);
     m_font = font;
     m_factor = factor;
     ScreenScale::setFactorOfWindow(m_handle, factor);
+}
+
+void TForm1::commandCompleted()
+{
+    announceDrawing(*this);
 }
 
 Control* TForm1::childControl(HWND window) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/common/form1base.h"
+#include "shell/common/ownedcomponents.h"
 #include "shell/common/windowplacement.h"
 #include "shell/win32/tbutton.h"
 #include "shell/win32/tedit.h"
@@ -11,7 +12,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ struct Win32Components {
 
 // The program's one window: the shared form over the window system's own windows. It owns its
 // components, whose windows are its children.
-class TForm1 : public Form1Base<Win32Components> {
+class TForm1 : public Form1Base<Win32Components>, public OwnedComponents<Component> {
 public:
     explicit TForm1(FormOwner& owner);
     ~TForm1() override;
@@ -45,16 +45,12 @@ public:
     {
         return {left, top, width, height, m_factor, m_font};
     }
-    template<typename T>
-    T* own(std::unique_ptr<T> component)
-    {
-        T* raw = component.get();
-        m_components.push_back(std::move(component));
-        return raw;
-    }
-    void setTabOrder(std::vector<Control*> order);
+    void setTabOrder(const std::vector<Control*>& order);
 
     TRect ClientRect() const override;
+
+protected:
+    void commandCompleted() override;
 
 private:
     friend LRESULT CALLBACK ownerWindowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
@@ -72,8 +68,6 @@ private:
     int m_factor = 1;
     SIZE m_clientSize{0, 0};
     HWND m_lastFocus = nullptr;
-    std::vector<std::unique_ptr<Component>> m_components;
-    std::vector<Control*> m_tabOrder;
 };
 
 // The one window of the program.

@@ -14,16 +14,9 @@ TImage::TImage(std::string name, int controlId, HWND parent, const ControlPlace&
     : Control(std::move(name), controlId, place)
     , m_factor(place.factor)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ownerWindowProcedure<TImage>;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = windowClassName;
-        return RegisterClassExW(&windowClass);
-    }();
-    (void)registered;
+    // The surface covers the whole control, which so needs no background of its own. The window keeps
+    // the control as every control's window does, as a Control.
+    registerOwnerClass<TImage, Control>(windowClassName, {.arrowCursor = true});
     createWindow(parent, windowClassName, L"", 0, 0, true);
 }
 

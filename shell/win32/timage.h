@@ -19,7 +19,7 @@ public:
     void rescale(int factor, HFONT font) override;
 
 private:
-    friend LRESULT CALLBACK ownerWindowProcedure<TImage>(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK ownerWindowProcedure<TImage, Control>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void makeSurface();
     void paint();

@@ -57,9 +57,9 @@ const TimePeriodFunctions& timePeriodFunctions()
 
 } // namespace
 
-TimerComponent::TimerComponent(std::string name, std::function<bool()> terminating)
+TimerComponent::TimerComponent(std::string name)
     : Component(std::move(name))
-    , m_timer(*this, std::move(terminating))
+    , m_timer(*this)
 {
 }
 
@@ -68,15 +68,7 @@ TimerComponent::TimerComponent(std::string name, std::function<bool()> terminati
 HWND TimerComponent::tickWindow()
 {
     if (!m_window) {
-        static const ATOM registered = [] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &ownerWindowProcedure<TimerComponent>;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = windowClassName;
-            return RegisterClassExW(&windowClass);
-        }();
-        (void)registered;
+        registerOwnerClass<TimerComponent>(windowClassName, {});
         m_window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this);
     }

@@ -6,16 +6,14 @@
 
 #include <windows.h>
 
-#include <functional>
-
 // A timer component of the window: the timer's rules on top of a timer of the window system, owned by
 // the GUI thread, whose ticks are delivered by whichever message loop runs on the thread, the error
 // dialog's included; KillTimer stops it and drops a tick that fell due but was not delivered. Each
 // timer has a message-only window of its own that receives its ticks, so that a tick finds its timer
-// without a table of the process's timers. Its ticks no longer count once `terminating` says so.
+// without a table of the process's timers.
 class TimerComponent : public Component, private TimerBackend {
 public:
-    TimerComponent(std::string name, std::function<bool()> terminating);
+    explicit TimerComponent(std::string name);
     ~TimerComponent() override;
 
     TTimer& timer() { return m_timer; }

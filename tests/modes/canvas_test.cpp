@@ -42,6 +42,35 @@ TEST(Colour, IsStoredAsRgb32AndReadBackUnchanged)
     EXPECT_EQ(fromRgb32(0xff123456u), 0x00563412);
 }
 
+// The union of two rectangles, as the areas that a paint must copy add up: both ways round, since the
+// union does not depend on the order.
+struct UnionCase {
+    TRect a;
+    TRect b;
+    TRect united;
+};
+
+class RectUnion : public ::testing::TestWithParam<UnionCase> {};
+
+TEST_P(RectUnion, HoldsBothAndNothingMore)
+{
+    const auto& [a, b, united] = GetParam();
+    EXPECT_EQ(a.united(b), united);
+    EXPECT_EQ(b.united(a), united);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, RectUnion, ::testing::Values(
+    UnionCase{{0, 0, 10, 10}, {5, 5, 20, 20}, {0, 0, 20, 20}},
+    UnionCase{{0, 0, 1, 1}, {9, 8, 10, 10}, {0, 0, 10, 10}},
+    UnionCase{{2, 3, 4, 5}, {0, 0, 670, 632}, {0, 0, 670, 632}},
+    UnionCase{{-5, 7, 3, 9}, {1, -2, 2, 8}, {-5, -2, 3, 9}},
+    UnionCase{{Min32, Min32, 0, 0}, {0, 0, Max32, Max32}, {Min32, Min32, Max32, Max32}},
+    // An empty rectangle adds nothing, however far away it lies: no width, no height, or reversed.
+    UnionCase{{100, 100, 100, 200}, {0, 0, 5, 5}, {0, 0, 5, 5}},
+    UnionCase{{-50, 40, 60, 40}, {10, 10, 20, 30}, {10, 10, 20, 30}},
+    UnionCase{{30, 30, 20, 20}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+    UnionCase{{}, {1, 2, 3, 4}, {1, 2, 3, 4}}));
+
 // A canvas over memory that its caller owns, as a window system's image: it starts black there, draws
 // there as a canvas of its own would, and touches nothing before or after it. The width is odd, so rows
 // start anywhere within a 16-byte vector, and the drawing calls reach past every edge.

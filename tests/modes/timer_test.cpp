@@ -43,6 +43,7 @@ protected:
     TimerTest()
     {
         timer.SetOnTimer([this] { ticks.push_back(now); });
+        timer.setTerminating([this] { return terminating; });
     }
 
     // Moves the clock to `until`, delivering each tick that falls due on the way.
@@ -59,7 +60,7 @@ protected:
     std::int64_t now = 0;
     bool terminating = false;
     FakeBackend backend{now};
-    TTimer timer{backend, [this] { return terminating; }};
+    TTimer timer{backend};
     std::vector<std::int64_t> ticks;
 };
 

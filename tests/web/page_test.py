@@ -259,7 +259,8 @@ class StartTest(PageTest):
                                  "used. See the global variable RequireDerivedFormResource." + REPORT_TAIL)
                 page.press(answer)
                 self.assert_ended()
-                self.assertTrue(page.evaluate("document.querySelector('main.form').hidden"))
+                # The window that could not be built went, and its elements with it.
+                self.assertEqual(page.evaluate("document.querySelectorAll('main.form, .announcement').length"), 0)
 
 
 class KeyboardTest(PageTest):

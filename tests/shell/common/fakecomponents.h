@@ -5,6 +5,7 @@
 #include "shell/common/componentlayout.h"
 #include "shell/common/form1base.h"
 #include "shell/common/formlayout.h"
+#include "shell/common/ownedcomponents.h"
 #include "tests/shell/common/recordingowner.h"
 #include "tests/shell/common/storedlayout.h"
 
@@ -27,6 +28,7 @@ struct FakeControl : FakeComponent {
 };
 
 struct FakeButton : FakeControl {
+    // Clicks the button; true when the window was told that the command ran to its end.
     std::function<bool()> click;
 };
 
@@ -51,8 +53,8 @@ struct FakeLabel : FakeControl {};
 
 class FakeTimer : public FakeComponent, private TimerBackend {
 public:
-    explicit FakeTimer(std::function<bool()> terminating)
-        : m_timer(*this, std::move(terminating))
+    FakeTimer()
+        : m_timer(*this)
     {
     }
 
@@ -80,7 +82,7 @@ struct FakeComponents {
     using Timer = FakeTimer;
 };
 
-class FakeForm : public Form1Base<FakeComponents> {
+class FakeForm : public Form1Base<FakeComponents>, public OwnedComponents<FakeComponent> {
 public:
     explicit FakeForm(FormOwner& owner)
         : Form1Base(owner, nullptr)
@@ -88,8 +90,9 @@ public:
     }
 
     TRect ClientRect() const override { return {0, 0, 922, 695}; }
+    void commandCompleted() override { ++completedCommands; }
 
-    std::vector<std::unique_ptr<FakeComponent>> components;
+    int completedCommands = 0;
     std::vector<FakeControl*> tabOrder;
     std::string caption;
 };
@@ -105,23 +108,23 @@ public:
     template<typename Component>
     Component* make(const ComponentLayout& component)
     {
-        std::unique_ptr<Component> built;
-        if constexpr (std::is_same_v<Component, FakeTimer>) {
-            FormOwner& owner = m_form.owner();
-            built = std::make_unique<FakeTimer>([&owner] { return owner.Terminated(); });
-        } else {
-            built = std::make_unique<Component>();
+        auto built = std::make_unique<Component>();
+        if constexpr (std::is_base_of_v<FakeControl, Component>)
             built->layout = component;
-        }
         if constexpr (std::is_same_v<Component, FakeEdit>)
             built->text = component.Text;
         built->name = component.name;
         made.push_back(component.name);
-        Component* raw = built.get();
-        m_form.components.push_back(std::move(built));
-        return raw;
+        return m_form.own(std::move(built));
     }
-    void bindClick(FakeButton* button, std::function<bool()> click) { button->click = std::move(click); }
+    void bindClick(FakeButton* button, std::function<void()> click)
+    {
+        button->click = [&form = m_form, click = std::move(click)] {
+            const int before = form.completedCommands;
+            click();
+            return form.completedCommands != before;
+        };
+    }
     void setTabOrder(std::vector<FakeControl*> order) { m_form.tabOrder = std::move(order); }
     void setFormProperties(const FormLayout& layout) { m_form.caption = layout.Caption; }
 

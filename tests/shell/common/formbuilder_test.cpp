@@ -58,6 +58,25 @@ TEST_F(FormBuilderTest, EachReferenceIsTheComponentOfItsName)
     EXPECT_EQ(form.Edit2->Text(), "100");
 }
 
+// The window owns what the reader made and finds each component again by its class, in the layout's order.
+TEST_F(FormBuilderTest, TheWindowFindsItsComponentsByClassInTheLayoutsOrder)
+{
+    build();
+    const auto namesOf = [](const auto& components) {
+        std::vector<std::string> result;
+        for (const FakeComponent* component : components)
+            result.push_back(component->name);
+        return result;
+    };
+    EXPECT_THAT(namesOf(form.ofClass<FakeControl>()), ElementsAre("Image1", "Button1", "Button2", "Edit1", "Label1",
+                                                                  "Button3", "Label2", "Edit2", "Button4"));
+    EXPECT_THAT(namesOf(form.ofClass<FakeButton>()), ElementsAre("Button1", "Button2", "Button3", "Button4"));
+    EXPECT_THAT(namesOf(form.ofClass<FakeTimer>()), ElementsAre("Timer1", "Timer2", "Timer3"));
+    EXPECT_EQ(form.ofClass<FakeComponent>().size(), 12u);
+    form.destroyComponents();
+    EXPECT_TRUE(form.ofClass<FakeComponent>().empty());
+}
+
 // Two components of one name and class: the reference takes the first, as the layout lists them.
 TEST_F(FormBuilderTest, AReferenceTakesTheFirstComponentOfItsNameAndClass)
 {
@@ -116,6 +135,27 @@ TEST_F(FormBuilderTest, AClickRunsItsHandlerAndReportsWhatEscapesIt)
     EXPECT_TRUE(form.Timer1().running());
     EXPECT_FALSE(form.Timer3().running());
     EXPECT_EQ(owner.reported.size(), 1u);
+}
+
+// Each entry goes with the label that stands above it and the button whose command reads it: a text
+// in the entry that is no whole number is what that button's click reports.
+TEST_F(FormBuilderTest, EachEntryGoesWithTheLabelAboveItAndTheButtonThatReadsIt)
+{
+    build();
+    form.Loaded();
+    std::vector<std::string> visited;
+    form.forEachEntry([&](FakeLabel& label, FakeEdit& edit, FakeButton& button) {
+        visited.push_back(label.name + " " + edit.name + " " + button.name);
+        EXPECT_LE(label.layout.Top + label.layout.Height, edit.layout.Top) << label.name << " above " << edit.name;
+        EXPECT_LT(label.layout.Left, edit.layout.Left + edit.layout.Width);
+        EXPECT_LT(edit.layout.Left, label.layout.Left + label.layout.Width);
+        edit.text = "not a number in " + edit.name;
+        owner.reported.clear();
+        button.click();
+        EXPECT_THAT(owner.reported, ElementsAre("\"not a number in " + edit.name + "\" is an invalid integer"))
+            << button.name << " reads " << edit.name;
+    });
+    EXPECT_THAT(visited, ElementsAre("Label1 Edit1 Button3", "Label2 Edit2 Button4"));
 }
 
 // The layout may bind a button to any of the window's handlers, not only its own.
