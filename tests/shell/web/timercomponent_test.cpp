@@ -5,7 +5,7 @@
 
 namespace {
 
-// The page's periodic timers that run now, as the test's page clock (pagetimers.js) keeps them.
+// The page's timeouts that are pending now, as the test's page clock (pagetimers.js) keeps them.
 int pageTimers()
 {
     return EM_ASM_INT({ return kruhyPageTimers.size; });

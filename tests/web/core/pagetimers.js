@@ -1,11 +1,11 @@
-// The page's periodic timers for the web shell's tests under node: each timer started is kept until it
-// is stopped, numbered as the page numbers them, and none ticks by itself.
+// The page's timers for the web shell's tests under node: each timeout started is kept until it is
+// cleared, numbered as the page numbers them, and none fires by itself.
 globalThis.kruhyPageTimers = new Map();
 let kruhyNextPageTimer = 1;
-globalThis.setInterval = (callback, interval) => {
-    kruhyPageTimers.set(kruhyNextPageTimer, {callback, interval});
+globalThis.setTimeout = (callback, delay) => {
+    kruhyPageTimers.set(kruhyNextPageTimer, {callback, delay});
     return kruhyNextPageTimer++;
 };
-globalThis.clearInterval = id => {
+globalThis.clearTimeout = id => {
     kruhyPageTimers.delete(id);
 };
