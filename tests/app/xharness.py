@@ -7,6 +7,7 @@ pictures are read back from the server pixel by pixel.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -14,11 +15,11 @@ from PIL import Image
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from waiting import TIMEOUT, wait_for  # noqa: E402,F401 (both also reach the tests through this module)
+
 BUILD = os.environ.get("KRUHY_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 PROGRAM = os.path.join(BUILD, "kruhy")
-
-# Generous, since a loaded two-core machine may be slow; every wait ends as soon as its state holds.
-TIMEOUT = 20.0
 
 # A preloaded library that slows the program's clock, so that a 10 ms timer can be watched tick by tick.
 SLOW_CLOCK_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
@@ -29,18 +30,6 @@ def slow_clock(factor):
     return {"LD_PRELOAD": SLOW_CLOCK_LIBRARY, "FAKETIME": f"+0 x{1 / factor:g}",
             # A sanitizer build wants its runtime loaded first; the preloaded clock does no harm to it.
             "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
-
-
-def wait_for(predicate, timeout=TIMEOUT, interval=0.01, what="a state"):
-    """Returns the predicate's first true value, or fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 class Desktop:
