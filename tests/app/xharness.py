@@ -270,20 +270,22 @@ class XServer(Desktop):
         the press and the release back until the window manager lets them through to the window, while
         keys go straight on. A key typed right after a click could then reach the control that had the
         focus before the click. So the click waits until the pointer is free of any grab, which it is
-        once the window has had both events."""
+        once the window has had both events; a grab that outlasts the deadline fails the test, since the
+        click has then not landed."""
         self.move_pointer(x, y)
         xtest.fake_input(self.display, X.ButtonPress, button)
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
         root = self.display.screen().root
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
+
+        def pointer_free():
             status = root.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
-            if status == X.GrabSuccess:
-                self.display.ungrab_pointer(X.CurrentTime)
-                self.display.sync()
-                return
-            time.sleep(0.01)
+            if status != X.GrabSuccess:
+                return False
+            self.display.ungrab_pointer(X.CurrentTime)
+            self.display.sync()
+            return True
+        wait_for(pointer_free, what=f"the click at ({x}, {y}) to reach its window (the pointer is still grabbed)")
 
     def click_in(self, window, x, y):
         """Clicks at a point of a window's client area."""
