@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-TEST_F(WindowTest, TheWindowHasItsStoredPlaceSizeAndCaption)
+TEST_F(WindowTest, TheWindowHasItsStoredSizeAndCaptionAtTheTopLeftOfAScreenTooSmallForItsPlace)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(form->size(), QSize(922, 695));
