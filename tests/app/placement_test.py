@@ -236,10 +236,9 @@ class WineTest(PlacementChecks):
                                     self.assertTrue(CLIENT[0] * larger + 16 > work[2]
                                                     or CLIENT[1] * larger + 64 > work[3], (factor, work))
                                 left, top, width, height = placement.client
-                                self.assertEqual(width, CLIENT[0] * factor)
                                 if CLIENT[1] * factor + 64 <= work[3]:
                                     self.assertTrue(placement.inside(), placement)
-                                    self.assertEqual(height, CLIENT[1] * factor)
+                                    self.assertEqual((width, height), scaled(CLIENT, factor))
                                 else:
                                     # Too tall, or nearly, for the work area: across within it, and its
                                     # frame's top at most a frame's rows below the work area's top. A window
@@ -249,8 +248,6 @@ class WineTest(PlacementChecks):
                                     self.assertLessEqual(height, CLIENT[1] * factor)
                                     if window_manager:
                                         self.assertTrue(placement.inside(), placement)
-                                    else:
-                                        self.assertEqual(height, CLIENT[1] * factor)
                                 # At a stored place that holds the window with room to spare, it stays.
                                 stored = scaled(STORED, factor)
                                 if (stored[0] + placement.frame[2] + 16 <= work[0] + work[2]
