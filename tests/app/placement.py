@@ -77,19 +77,25 @@ def frame_extents(x, window):
     return tuple(int(v) for v in prop.value[:4]) if prop and len(prop.value) >= 4 else (0, 0, 0, 0)
 
 
-def steady_geometry(x, window, settle=0.6):
-    """The window's client area once it has stood still for `settle` seconds."""
-    last = x.geometry(window)
+def steady(measure, settle=0.6, what="a measure that holds still"):
+    """measure()'s value once it has stayed the same for `settle` seconds; fails when it has not within
+    the harness's deadline."""
+    last = measure()
     since = time.monotonic()
-    deadline = since + 20
-    while time.monotonic() < deadline:
-        time.sleep(0.1)
-        now = x.geometry(window)
+
+    def settled():
+        nonlocal last, since
+        now = measure()
         if now != last:
             last, since = now, time.monotonic()
-        elif time.monotonic() - since >= settle:
-            return now
+        return time.monotonic() - since >= settle
+    wait_for(settled, interval=0.1, what=what)
     return last
+
+
+def steady_geometry(x, window, settle=0.6):
+    """The window's client area once it has stood still for `settle` seconds."""
+    return steady(lambda: x.geometry(window), settle, what="the window to stand still")
 
 
 @contextlib.contextmanager
@@ -267,8 +273,10 @@ def measure_sway(program, width, height, scale, app_id, check=None):
     with Sway(width, height, scale=scale, floating=app_id) as sway:
         app = sway.start(program)
         try:
-            node = sway.window(TITLE)
-            time.sleep(1.0)
+            # The window stands still and has the keyboard, which the checks type to.
+            wait_for(lambda: sway.window(TITLE)["focused"], what="the window to have the focus")
+            steady(lambda: (lambda node: (node["rect"], node["window_rect"]))(sway.window(TITLE)),
+                   what="the window to stand still")
             node = sway.window(TITLE)
             client = tuple(round(v * scale) for v in sway.client_rect(node))
             rect = node["rect"]

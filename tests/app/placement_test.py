@@ -8,11 +8,12 @@ caption clear of its control's edges. One X server per screen size serves every 
 prefix every screen; the classes run as tests of their own, side by side.
 """
 
+import math
 import os
 import unittest
 
 import frames_test
-from form1 import BUTTON2, BUTTON3, DIALOG_TITLE, EDIT1, IMAGE1, RED, centre
+from form1 import BUTTON1, BUTTON2, BUTTON3, DIALOG_TITLE, EDIT1, IMAGE1, RED, WHITE, centre
 from hidpi_test import CAPTIONS
 from placement import (DPIS, SCREENS, SWAY_SCALES, WineScreens, X11Screen, frame_extents, measure_sway, named_window,
                        steady_geometry)
@@ -84,9 +85,9 @@ class PlacementChecks(frames_test.FrameTest):
             self.assertTrue(0 < ink[0] and 0 < ink[1] and ink[2] < inside[0] and ink[3] < inside[1],
                             f"{name}'s caption touches its control's edge: {ink} in {inside}")
 
-    def assert_basic_picture_in_blocks(self, grab, factor):
-        """The first basic picture, `grab()` of the drawing area in screen pixels, with each surface pixel
-        an exact factor x factor block of one colour."""
+    def assert_basic_picture_in_blocks(self, grab, factor, frames=5):
+        """One of the first `frames` basic pictures, `grab()` of the drawing area in screen pixels, with
+        each surface pixel an exact factor x factor block of one colour."""
         def square():
             picture = grab()
             return picture if picture.rgb(0, 0) == RED else None
@@ -97,7 +98,7 @@ class PlacementChecks(frames_test.FrameTest):
             return first if first == second else None
         picture, whole = unscaled(wait_for(steady, what="a picture that holds still"), factor)
         self.assertTrue(whole, f"a surface pixel is not an exact {factor} x {factor} block")
-        self.assert_one_of_the_first_basic_pictures(picture, 5)
+        self.assert_one_of_the_first_basic_pictures(picture, frames)
 
     # The keys that select an entry's whole text: Ctrl+A in the toolkit's entries; End and Shift+Home in
     # every Windows entry.
@@ -110,24 +111,19 @@ class PlacementChecks(frames_test.FrameTest):
     def assert_dialog_over_its_window(self, x, placement, factor):
         """The error dialog, opened by "Snake" with "abc" in the entry above it, whole within the work
         area, and centred over its window where that leaves it whole."""
-        # Wine's windows take the focus through the window manager's offer (activate()); a key pressed
-        # before the entry has the focus is lost, so a loaded machine may need a second try.
+        # The window takes the focus first (Wine's windows through the window manager's offer, activate(),
+        # which waits for it), and each click returns once the window has had it: the keys then reach
+        # the entry, once, and a dialog that does not open is input that was lost.
         focus = getattr(x, "activate", x.focus)
-        for attempt in range(3):
-            x.click_in(placement.window, *scaled(centre(EDIT1), factor))
-            focus(placement.window)
-            for key, modifiers in self.select_all_keys:
-                x.key(key, modifiers)
-            x.type("abc")
-            x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
-            try:
-                # As long as the harness waits for any window: the sanitized build on a loaded machine
-                # took more than 8 s to open the dialog.
-                dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), timeout=TIMEOUT, what="the error dialog")
-                break
-            except AssertionError:
-                if attempt == 2:
-                    raise
+        focus(placement.window)
+        x.click_in(placement.window, *scaled(centre(EDIT1), factor))
+        for key, modifiers in self.select_all_keys:
+            x.key(key, modifiers)
+        x.type("abc")
+        x.click_in(placement.window, *scaled(centre(BUTTON3), factor))
+        # As long as the harness waits for any window: the sanitized build on a loaded machine took more
+        # than 8 s to open the dialog.
+        dialog = wait_for(lambda: named_window(x, DIALOG_TITLE), timeout=TIMEOUT, what="the error dialog")
         try:
             client = steady_geometry(x, dialog)
             left, right, top, bottom = frame_extents(x, dialog)
@@ -146,10 +142,10 @@ class PlacementChecks(frames_test.FrameTest):
             x.key("Return")
 
     def assert_window_shows_whole(self, x, placement, factor):
-        """Captions and the basic picture, where the client area is whole on the screen."""
+        """The client area whole on the screen, with its captions and the basic picture."""
         left, top, width, height = placement.client
-        if left < 0 or top < 0 or left + width > x.width or top + height > x.height:
-            return
+        self.assertTrue(0 <= left and 0 <= top and left + width <= x.width and top + height <= x.height,
+                        f"the client area {placement.client} is not whole on the {x.width} x {x.height} screen")
         self.assert_captions_clear(placement.picture, factor)
         x.click_in(placement.window, *scaled(centre(BUTTON2), factor))
         area = scaled(IMAGE1, factor)
@@ -239,27 +235,35 @@ class WineTest(PlacementChecks):
                                 if factor < nearest:
                                     self.assertTrue(CLIENT[0] * larger + 16 > work[2]
                                                     or CLIENT[1] * larger + 64 > work[3], (factor, work))
-                                fits = CLIENT[1] * factor + 64 <= work[3]
-                                if fits:
+                                left, top, width, height = placement.client
+                                if CLIENT[1] * factor + 64 <= work[3]:
                                     self.assertTrue(placement.inside(), placement)
-                                    self.assertEqual(placement.client[2:], scaled(CLIENT, factor))
+                                    self.assertEqual((width, height), scaled(CLIENT, factor))
+                                else:
+                                    # Too tall, or nearly, for the work area: across within it, and its
+                                    # frame's top at most a frame's rows below the work area's top. A window
+                                    # manager cuts a window taller than the work area down to fit it.
+                                    self.assertTrue(work[0] <= left and left + width <= work[0] + work[2]
+                                                    and work[1] <= top <= work[1] + 64, placement)
+                                    self.assertLessEqual(height, CLIENT[1] * factor)
+                                    if window_manager:
+                                        self.assertTrue(placement.inside(), placement)
                                 # At a stored place that holds the window with room to spare, it stays.
                                 stored = scaled(STORED, factor)
                                 if (stored[0] + placement.frame[2] + 16 <= work[0] + work[2]
                                         and stored[1] + placement.frame[3] + 64 <= work[1] + work[3]):
-                                    left, top = placement.client[:2]
                                     self.assertTrue(stored[0] < left <= stored[0] + 16
                                                     and stored[1] < top <= stored[1] + 64, placement)
-                                if fits:
-                                    self.assert_window_shows_whole(x, placement, factor)
+                                self.assert_window_shows_whole(x, placement, factor)
                             wine.measure(WINDOWS_PROGRAM, *screen, dpi, window_manager, check=check)
 
 
 class SwayTest(PlacementChecks):
     """The Linux program as a native Wayland client, floating at its own size. The compositor places
     the window; the program chooses its factor. sway 1.7 gives Qt 6.4 its fractional scale 1.5 as an
-    output scale of 2 and draws the window's buffer smaller by three quarters, so that at 1.5 no
-    factor gives exact blocks: there the window is only checked to be whole on the output."""
+    output scale of 2 and draws the window's buffer smaller by three quarters: the program sees an
+    output of scale 2 whose logical size is the screen's at 1.5, and chooses its factor by that. At 1.5
+    no factor gives exact blocks, so the picture is checked at 2 only."""
 
     def test_the_window_fits_at_scale_1_5_and_2(self):
         for screen in SCREENS:
@@ -267,14 +271,18 @@ class SwayTest(PlacementChecks):
                 with self.subTest(screen=screen, scale=scale):
                     def check(sway, node, placement):
                         self.assertTrue(placement.inside(), placement)
+                        # The output as the program sees it: scale 2, in its device pixels.
+                        work = tuple(round(value * 2 / scale) for value in placement.work_area)
+                        factor, _ = expected_placement(work, 2, (0, 0, 0, 0))
+                        # A Wayland window's logical size is whole: a width or height that is odd in
+                        # device pixels may gain a logical pixel. The compositor shows each logical
+                        # pixel at the output's scale.
+                        for shown, size in zip(placement.client[2:], CLIENT):
+                            logical = size * factor / 2
+                            self.assertIn(shown, {round(math.floor(logical) * scale), round(math.ceil(logical) * scale)},
+                                          (placement, factor))
                         if scale != 2:
                             return
-                        factor, _ = expected_placement(placement.work_area, scale, (0, 0, 0, 0))
-                        width, height = placement.client[2:]
-                        self.assertEqual(width, CLIENT[0] * factor)
-                        # A Wayland window's logical size is whole: an odd height at factor 1 on a
-                        # screen of scale 2 gains a row.
-                        self.assertIn(height, (CLIENT[1] * factor, CLIENT[1] * factor + 1))
                         # Along the focus order from "Zmaž" to "Základný obrázok".
                         sway.keys("Tab", "space")
                         left, top, _, _ = sway.client_rect(node)
@@ -319,8 +327,9 @@ class ScreenChangeTest(PlacementChecks):
             # factor 2 fits 2560 x 1440 and 1 the smaller ones; (716, 50) holds 922 x 695 on 1920 x 1080,
             # not on 1366 x 768, where it moves left to (444, 50); back on 2560 x 1440 at factor 2, that
             # place holds it to the last row.
-            for (width, height), factor, expected in (((2560, 1440), 2, (716, 50)), ((1920, 1080), 1, (716, 50)),
-                                                      ((1366, 768), 1, (444, 50)), ((2560, 1440), 2, (444, 50))):
+            for run, ((width, height), factor, expected) in enumerate((
+                    ((2560, 1440), 2, (716, 50)), ((1920, 1080), 1, (716, 50)), ((1366, 768), 1, (444, 50)),
+                    ((2560, 1440), 2, (444, 50)))):
                 with self.subTest(screen=(width, height)):
                     if (width, height) != (x.width, x.height) or place != STORED:
                         self.switch(x, width, height)
@@ -333,7 +342,11 @@ class ScreenChangeTest(PlacementChecks):
                     self.assert_captions_clear(picture, factor)
                     x.click_in(form, *scaled(centre(BUTTON2), factor))
                     area = scaled(IMAGE1, factor)
-                    self.assert_basic_picture_in_blocks(lambda: x.grab(form, *area), factor)
+                    # The generator goes on from one run's pictures to the next: each run draws a few
+                    # frames before "Zmaž" stops them, fewer than ten on a loaded machine.
+                    self.assert_basic_picture_in_blocks(lambda: x.grab(form, *area), factor, frames=10 * (run + 1))
+                    x.click_in(form, *scaled(centre(BUTTON1), factor))
+                    wait_for(lambda: x.grab(form, *area).all(WHITE), what="the cleared drawing area")
                     place = expected
 
 

@@ -60,7 +60,7 @@ class Events:
                                         env=wine.environment(), stdout=self.output, stderr=subprocess.DEVNULL,
                                         stdin=subprocess.DEVNULL)
         self.seen = 0
-        ready = self.wait_for(lambda event: event.get("ready"), "the walker's hooks")
+        ready = self.next_event(lambda event: event.get("ready"), "the walker's hooks")
         if not ready["winEventHook"]:
             raise AssertionError("SetWinEventHook failed")
 
@@ -76,7 +76,7 @@ class Events:
         # A line that is still being written is left for the next read.
         return [json.loads(line) for line in text.splitlines(keepends=True) if line.endswith("\n")]
 
-    def wait_for(self, predicate, what, timeout=30):
+    def next_event(self, predicate, what, timeout=30):
         """The first event after the last one waited for that satisfies predicate; the events between
         are passed over."""
         found = []
@@ -174,7 +174,7 @@ class AccessibilityTest(OnWine, WindowTest):
         for button, words in cases:
             with self.subTest(button=button, words=words):
                 self.click(button)
-                announcement = events.wait_for(is_announcement(words), f"the announcement {words!r}")
+                announcement = events.next_event(is_announcement(words), f"the announcement {words!r}")
                 # The words are the name of a read-only text of no size within the drawing area.
                 self.assertEqual(announcement["role"], ROLE_STATICTEXT)
                 self.assertEqual(announcement["childId"], 1)
@@ -191,10 +191,10 @@ class AccessibilityTest(OnWine, WindowTest):
         self.start()
         events = self.events()
         self.click(BUTTON2)
-        changed = events.wait_for(lambda e: e.get("winEvent") == "EVENT_OBJECT_DESCRIPTIONCHANGE"
+        changed = events.next_event(lambda e: e.get("winEvent") == "EVENT_OBJECT_DESCRIPTIONCHANGE"
                                   and e["window"] == "TImage", "the description's change")
         self.assertEqual(changed["description"], BASIC)
-        events.wait_for(is_announcement(BASIC), "the announcement")
+        events.next_event(is_announcement(BASIC), "the announcement")
 
     def test_a_failed_command_announces_nothing_and_the_dialog_reads_its_message_as_it_opens(self):
         cases = [  # the entry, its text, the button that reads it
@@ -207,14 +207,14 @@ class AccessibilityTest(OnWine, WindowTest):
                 try:
                     events = self.events()
                     self.click(BUTTON2)
-                    events.wait_for(is_announcement(BASIC), "the basic picture's announcement")
+                    events.next_event(is_announcement(BASIC), "the basic picture's announcement")
                     since = events.seen
                     self.type_into(entry, text)
                     self.click(button)
                     message = f'"{text}" is an invalid integer.' + REPORT_TAIL
                     # The dialog opens: a screen reader hears that a dialog starts, and the dialog that
                     # takes the focus is a dialog named by the program's title, described by its message.
-                    events.wait_for(lambda e: e.get("winEvent") == "EVENT_SYSTEM_DIALOGSTART"
+                    events.next_event(lambda e: e.get("winEvent") == "EVENT_SYSTEM_DIALOGSTART"
                                     and e["window"] == "ErrorReport", "the dialog's start")
                     dialog = self.walk("ErrorReport")
                     self.assertEqual((dialog["role"], dialog["name"], dialog["description"]),
@@ -229,7 +229,7 @@ class AccessibilityTest(OnWine, WindowTest):
                     self.x.focus(window)
                     self.x.key("Return")
                     self.x.wait_gone(DIALOG_TITLE)
-                    events.wait_for(lambda e: e.get("winEvent") == "EVENT_SYSTEM_DIALOGEND", "the dialog's end")
+                    events.next_event(lambda e: e.get("winEvent") == "EVENT_SYSTEM_DIALOGEND", "the dialog's end")
                     self.assertEqual(self.drawing_area(self.walk())["description"], BASIC)
                     announced = [e for e in events.lines()[since:]
                                  if e.get("winEvent") == "EVENT_OBJECT_LIVEREGIONCHANGED"]

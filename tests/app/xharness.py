@@ -7,6 +7,7 @@ pictures are read back from the server pixel by pixel.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -14,11 +15,11 @@ from PIL import Image
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from waiting import TIMEOUT, wait_for  # noqa: E402,F401 (both also reach the tests through this module)
+
 BUILD = os.environ.get("KRUHY_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 PROGRAM = os.path.join(BUILD, "kruhy")
-
-# Generous, since a loaded two-core machine may be slow; every wait ends as soon as its state holds.
-TIMEOUT = 20.0
 
 # A preloaded library that slows the program's clock, so that a 10 ms timer can be watched tick by tick.
 SLOW_CLOCK_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
@@ -29,18 +30,6 @@ def slow_clock(factor):
     return {"LD_PRELOAD": SLOW_CLOCK_LIBRARY, "FAKETIME": f"+0 x{1 / factor:g}",
             # A sanitizer build wants its runtime loaded first; the preloaded clock does no harm to it.
             "ASAN_OPTIONS": "verify_asan_link_order=0:" + os.environ.get("ASAN_OPTIONS", "")}
-
-
-def wait_for(predicate, timeout=TIMEOUT, interval=0.01, what="a state"):
-    """Returns the predicate's first true value, or fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 class Desktop:
@@ -281,20 +270,22 @@ class XServer(Desktop):
         the press and the release back until the window manager lets them through to the window, while
         keys go straight on. A key typed right after a click could then reach the control that had the
         focus before the click. So the click waits until the pointer is free of any grab, which it is
-        once the window has had both events."""
+        once the window has had both events; a grab that outlasts the deadline fails the test, since the
+        click has then not landed."""
         self.move_pointer(x, y)
         xtest.fake_input(self.display, X.ButtonPress, button)
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
         root = self.display.screen().root
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
+
+        def pointer_free():
             status = root.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
-            if status == X.GrabSuccess:
-                self.display.ungrab_pointer(X.CurrentTime)
-                self.display.sync()
-                return
-            time.sleep(0.01)
+            if status != X.GrabSuccess:
+                return False
+            self.display.ungrab_pointer(X.CurrentTime)
+            self.display.sync()
+            return True
+        wait_for(pointer_free, what=f"the click at ({x}, {y}) to reach its window (the pointer is still grabbed)")
 
     def click_in(self, window, x, y):
         """Clicks at a point of a window's client area."""

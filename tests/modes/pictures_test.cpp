@@ -1,4 +1,5 @@
 #include "fakeform.h"
+#include "frames.h"
 #include "modes/unit1.h"
 #include "surfacemodel.h"
 
@@ -7,20 +8,6 @@
 #include <climits>
 
 namespace {
-
-// The colours of a fresh run, in the order the frames draw them: each takes three numbers of the
-// seed-0 generator as blue, green and red. Worked out once with a Mersenne Twister written apart from
-// the program (tests/app/form1.py), and kept here as TColor (0x00BBGGRR).
-constexpr TColor Colours[] = {
-    0x008C97B7,   // red 183, green 151, blue 140
-    0x00D89ADB,   // red 219, green 154, blue 216
-    0x008BD86C,   // red 108, green 216, blue 139
-    0x009FA562,   // red 98, green 165, blue 159
-    0x00704CE4,   // red 228, green 76, blue 112
-    0x000EF645,   // red 69, green 246, blue 14
-    0x00627ACA,   // red 202, green 122, blue 98
-    0x00CF877A,   // red 122, green 135, blue 207
-};
 
 TEST(GeneratorTest, RandomTakesTheTopEightBitsOfTheSeedZeroOutputs)
 {
@@ -38,23 +25,7 @@ protected:
 
     TColor at(std::int32_t x, std::int32_t y) const { return form.canvas.pixel(x, y); }
 
-    // The circles' insides in drawing order: top right, top left, bottom left, bottom right.
-    struct Circles {
-        TColor topRight, topLeft, bottomLeft, bottomRight;
-    };
     Circles circles() const { return {at(450, 150), at(150, 150), at(150, 450), at(450, 450)}; }
-
-    // One frame as the rules draw it: the square, then the circles top right, top left, bottom left with their
-    // brushes, and the bottom right one in (390, 390, 390 + size, 390 + size), the sums wrapped to 32 bits.
-    static void drawFrame(SurfaceModel& model, const Circles& brushes, std::int32_t size)
-    {
-        const auto corner = static_cast<std::int32_t>(static_cast<std::uint32_t>(390 + std::int64_t{size}));
-        model.rectangle(0, 0, 600, 600, clRed, clBlue);
-        model.ellipse(390, 90, 510, 210, clRed, brushes.topRight);
-        model.ellipse(90, 90, 210, 210, clRed, brushes.topLeft);
-        model.ellipse(90, 390, 210, 510, clRed, brushes.bottomLeft);
-        model.ellipse(390, 390, corner, corner, clRed, brushes.bottomRight);
-    }
 
     // The surface right after start-up.
     SurfaceModel model{670, 632, clWhite};
@@ -92,10 +63,10 @@ TEST_P(FrameColoursTest, TheFirstTwoFramesShowTheKnownColours)
 
 // A basic frame takes nine numbers and keeps the fourth circle yellow; a sized one takes twelve.
 INSTANTIATE_TEST_SUITE_P(Pictures, FrameColoursTest, ::testing::Values(
-    FrameCase{"basic", false, {Colours[0], Colours[1], Colours[2], clYellow},
-              {Colours[3], Colours[4], Colours[5], clYellow}},
-    FrameCase{"sized", true, {Colours[0], Colours[1], Colours[2], Colours[3]},
-              {Colours[4], Colours[5], Colours[6], Colours[7]}}),
+    FrameCase{"basic", false, {FrameColours[0], FrameColours[1], FrameColours[2], clYellow},
+              {FrameColours[3], FrameColours[4], FrameColours[5], clYellow}},
+    FrameCase{"sized", true, {FrameColours[0], FrameColours[1], FrameColours[2], FrameColours[3]},
+              {FrameColours[4], FrameColours[5], FrameColours[6], FrameColours[7]}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PicturesTest, TheFirstBasicFrame)
@@ -103,7 +74,7 @@ TEST_F(PicturesTest, TheFirstBasicFrame)
     unit1::Timer1Timer(unit, form);
     // The whole surface: the square exactly, each circle a shape that the rules allow in its box, and the strips
     // beside and below the square still white.
-    drawFrame(model, {Colours[0], Colours[1], Colours[2], clYellow}, 120);
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], clYellow}, 120);
     EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(form.canvas.Pen.Color, clRed);
     EXPECT_EQ(form.canvas.Brush.Color, clYellow);
@@ -113,9 +84,9 @@ TEST_F(PicturesTest, TheFirstSizedFrameDrawsItsFourthCircleAtItsSize)
 {
     unit.M = 100;
     unit1::Timer2Timer(unit, form);
-    drawFrame(model, {Colours[0], Colours[1], Colours[2], Colours[3]}, 100);
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], FrameColours[3]}, 100);
     EXPECT_TRUE(model.matches(form.canvas));
-    EXPECT_EQ(form.canvas.Brush.Color, Colours[3]);
+    EXPECT_EQ(form.canvas.Brush.Color, FrameColours[3]);
 }
 
 TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
@@ -124,11 +95,11 @@ TEST_F(PicturesTest, TheSequenceGoesOnAcrossFramesAndModes)
     unit1::Button3Click(unit, form);
     unit1::Timer3Timer(unit, form);
     unit1::Timer2Timer(unit, form);
-    drawFrame(model, {Colours[0], Colours[1], Colours[2], clYellow}, 120);
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], clYellow}, 120);
     // The ball's two discs lie inside the square, which the sized frame paints over whole, so the model leaves
     // them out. M is still 0: the fourth circle's box is empty, and the frame shows three circles, in the fourth
     // to sixth colours.
-    drawFrame(model, {Colours[3], Colours[4], Colours[5], Colours[6]}, 0);
+    drawFrame(model, {FrameColours[3], FrameColours[4], FrameColours[5], FrameColours[6]}, 0);
     EXPECT_TRUE(model.matches(form.canvas));
 }
 
@@ -147,12 +118,12 @@ TEST_P(SizedFrameTest, BottomRightCircleAndTheNextFramesColours)
     const SizeCase& c = GetParam();
     unit.M = c.M;
     unit1::Timer2Timer(unit, form);
-    drawFrame(model, {Colours[0], Colours[1], Colours[2], Colours[3]}, c.M);
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], FrameColours[3]}, c.M);
     EXPECT_TRUE(model.matches(form.canvas)) << c.name;
-    EXPECT_EQ(at(c.x, c.y), c.fourthColour ? Colours[3] : clBlue) << c.name;
+    EXPECT_EQ(at(c.x, c.y), c.fourthColour ? FrameColours[3] : clBlue) << c.name;
     // A colour is drawn for every size, so the next frame starts with the fifth colour.
     unit1::Timer1Timer(unit, form);
-    drawFrame(model, {Colours[4], Colours[5], Colours[6], clYellow}, 120);
+    drawFrame(model, {FrameColours[4], FrameColours[5], FrameColours[6], clYellow}, 120);
     EXPECT_TRUE(model.matches(form.canvas)) << c.name;
 }
 
@@ -170,14 +141,14 @@ TEST_F(PicturesTest, ACircleLargerThanTheSquareStaysOutsideItWhenTheSizeShrinks)
 {
     unit.M = 250;
     unit1::Timer2Timer(unit, form);
-    const TColor large = Colours[3];
-    drawFrame(model, {Colours[0], Colours[1], Colours[2], large}, 250);
+    const TColor large = FrameColours[3];
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], large}, 250);
     EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(at(630, 515), large);
     unit.M = 100;
     unit1::Timer2Timer(unit, form);
     // What lies outside the square is checked against the large circle's own rules, pixel by pixel.
-    drawFrame(model, {Colours[4], Colours[5], Colours[6], Colours[7]}, 100);
+    drawFrame(model, {FrameColours[4], FrameColours[5], FrameColours[6], FrameColours[7]}, 100);
     EXPECT_TRUE(model.matches(form.canvas));
     EXPECT_EQ(at(630, 515), large);
     EXPECT_EQ(at(515, 580), clBlue);

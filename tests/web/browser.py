@@ -29,6 +29,9 @@ import urllib.request
 import websocket
 from PIL import Image, ImageChops
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from waiting import wait_for  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import serve_web  # noqa: E402
@@ -37,18 +40,6 @@ import serve_web  # noqa: E402
 WEB_SITE = os.environ.get("KRUHY_WEB_SITE")
 WITHOUT_LAYOUT = os.environ.get("KRUHY_WEB_WITHOUT_LAYOUT")
 VIEWPORT = (1024, 768)
-
-
-def wait_for(check, timeout=20.0, interval=0.05, what="a condition"):
-    """Calls check() until it returns something true, and returns that; fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 def require_site(folder=WEB_SITE):
@@ -297,14 +288,13 @@ class Browser:
 
 
 class Connection:
-    """A JSON message channel over a WebSocket: commands with ids, and events kept for later."""
+    """A JSON message channel over a WebSocket: commands with ids; the events between replies are passed over."""
 
     def __init__(self, url):
         # A command waits as long as the page takes: a text of millions of characters in an entry takes
         # a browser a minute or more to lay out.
         self.socket = websocket.create_connection(url, suppress_origin=True, timeout=300)
         self.next_id = 0
-        self.events = []
 
     def call(self, method, params=None, error=RuntimeError, **extra):
         self.next_id += 1
@@ -316,8 +306,6 @@ class Connection:
                 if "error" in reply and reply["error"]:
                     raise error(f"{method}: {reply['error']} {reply.get('message', '')}")
                 return reply.get("result", {})
-            if "method" in reply:
-                self.events.append(reply)
 
     def close(self):
         self.socket.close()

@@ -166,7 +166,8 @@ class InstallTest(PageTest):
         self.assertEqual((manifest["name"], manifest["lang"], manifest["start_url"]), ("kruhy", "sk", "./"))
         icons = manifest["icons"] + [{"src": href, "sizes": sizes} for href, sizes in page.evaluate(
             "Array.from(document.querySelectorAll('link[rel=icon]'), l => [l.getAttribute('href'), l.sizes.value])")]
-        self.assertGreaterEqual(len(icons), 5)
+        # The program's icon is rendered at six sizes, and the page offers each of them.
+        self.assertEqual({icon["sizes"] for icon in icons}, {f"{size}x{size}" for size in (16, 32, 48, 64, 128, 256)})
         for icon in icons:
             with self.subTest(icon["src"]):
                 width, height = (int(v) for v in icon["sizes"].split("x"))

@@ -6,7 +6,6 @@ never read from the page."""
 import json
 import os
 import sys
-import time
 import unittest
 
 import browser
@@ -150,9 +149,11 @@ class PageTest(unittest.TestCase):
             self.fail(f"{what} differs, first at {actual.differences(expected)}")
 
     def assert_ended(self):
-        """The program has ended: the notice, no timers, every control disabled, the drawing standing."""
+        """The program has ended: the notice, no timers, every control disabled, the drawing standing. The
+        page must have been opened with the test's clock, which says whether any timer is left."""
         page = self.page
         page.wait("!!document.querySelector('.ended')", what="the notice that the program has ended")
+        self.assertEqual(page.evaluate("kruhyClock.running()"), 0, "a timer runs on after the end")
         self.assertEqual(page.evaluate("document.querySelector('.ended span').textContent"), ENDED)
         self.assertFalse(self.dialog_open())
         disabled = page.evaluate("Array.from(document.querySelectorAll('main .control'))"
@@ -161,5 +162,5 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.focused()[1], "Spustiť znova")
         if page.evaluate("!!document.querySelector('main.form:not([hidden])')"):
             before = self.surface()
-            time.sleep(0.3)
+            self.advance(2000)
             self.assertEqual(self.surface(), before, "the drawing goes on after the end")

@@ -160,23 +160,26 @@ class EntryTest(PageTest):
 
 
 class DialogTest(PageTest):
-    def report_about_the_ball(self):
-        """The ball running on the page's own timers, then a report about "abc" in its entry."""
-        page = self.open()
-        page.click_on("#Button3")
-        self.enter("Edit1", "abc")
-        page.click_on("#Button3")
+    def report_while_drawing(self, running="Button3", entry="Edit1", failing="Button3"):
+        """A drawing running on the test's clock (the ball, unless `running` names another button), then a
+        report about "abc" in `entry`, read by the button `failing`."""
+        page = self.open(fake_clock=True)
+        page.click_on(f"#{running}")
+        self.advance(10)
+        self.enter(entry, "abc")
+        page.click_on(f"#{failing}")
         page.wait(f"document.querySelector('{DIALOG}').open", what="the report")
         return page
 
     def assert_ball_moves(self):
-        """The drawing area's pixels change: the ball moves, also where the dialog covers it."""
+        """The drawing area's pixels change at the ball's next tick, also where the dialog covers it."""
         drawing = f"document.querySelector('{CANVAS}').toDataURL()"
         first = self.page.evaluate(drawing)
-        browser.wait_for(lambda: self.page.evaluate(drawing) != first, timeout=5, what="the ball moving")
+        self.advance(10)
+        self.assertNotEqual(self.page.evaluate(drawing), first, "the ball does not move")
 
     def test_the_report_its_buttons_and_the_ball_behind_it_then_ok(self):
-        page = self.report_about_the_ball()
+        page = self.report_while_drawing()
         self.assertEqual(page.evaluate(f"document.querySelector('{DIALOG}').getAttribute('role')"), "alertdialog")
         self.assertEqual(page.evaluate("document.querySelector('.report-title').textContent"), "kruhy")
         # The title comes first, then the icon beside the text, then OK and Cancel in that order.
@@ -210,11 +213,14 @@ class DialogTest(PageTest):
         self.assertFalse(page.evaluate("!!document.querySelector('.ended')"))
 
     def test_cancel_escape_and_the_close_box_end_the_program(self):
-        for name, answer in (("Cancel", lambda page: page.click_on(".report-buttons button:last-child")),
-                             ("Escape", lambda page: page.press("Escape")),
-                             ("the close box", lambda page: page.click_on(".report-close"))):
+        # Each answer while another drawing runs: the ball's 10 ms timer, the pictures' 1000 ms ones.
+        for name, answer, running, entry, failing in (
+                ("Cancel", lambda page: page.click_on(".report-buttons button:last-child"), "Button3", "Edit1",
+                 "Button3"),
+                ("Escape", lambda page: page.press("Escape"), "Button2", "Edit2", "Button4"),
+                ("the close box", lambda page: page.click_on(".report-close"), "Button4", "Edit1", "Button3")):
             with self.subTest(name):
-                page = self.report_about_the_ball()
+                page = self.report_while_drawing(running, entry, failing)
                 answer(page)
                 self.assert_ended()
                 # The notice's button starts the program again, from the beginning.
@@ -252,7 +258,7 @@ class StartTest(PageTest):
         self.addCleanup(server.stop)
         for name, answer in (("OK", "Enter"), ("Cancel", "Escape")):
             with self.subTest(name):
-                page = self.open(url=server.url)
+                page = self.open(fake_clock=True, url=server.url)
                 self.assertTrue(self.dialog_open())
                 self.assertEqual(self.report_text(),
                                  "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be "

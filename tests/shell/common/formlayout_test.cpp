@@ -1,5 +1,4 @@
 #include "modes/errors.h"
-#include "shell/common/form1names.h"
 #include "shell/common/formlayout.h"
 #include "tests/shell/common/storedlayout.h"
 
@@ -115,17 +114,22 @@ TEST(FormLayoutTest, DefaultsStandWhereTheLayoutLeavesAValueOut)
     EXPECT_EQ(timer.Interval, 1000u);
 }
 
-TEST(FormLayoutTest, ReferencesAreTheWindowsTwelveComponents)
+// The window refers to twelve components by name; a layout that lacks any one of them is refused. (The
+// eight handlers need no table here: the stored layout names each of them and is read above, and a name
+// that is none of them is refused below.)
+class ReferenceTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReferenceTest, ALayoutWithoutItIsRefused)
 {
-    std::vector<std::string> names;
-    for (const ComponentReference& reference : form1References)
-        names.emplace_back(reference.name);
-    EXPECT_THAT(names, ::testing::ElementsAre("Button1", "Button2", "Button3", "Button4", "Edit1", "Edit2", "Image1",
-                                              "Label1", "Label2", "Timer1", "Timer2", "Timer3"));
-    EXPECT_THAT(std::vector<std::string>(form1Handlers.begin(), form1Handlers.end()),
-                ::testing::UnorderedElementsAre("Button1Click", "Button2Click", "Button3Click", "Button4Click",
-                                                "FormCreate", "Timer1Timer", "Timer2Timer", "Timer3Timer"));
+    const std::string name = GetParam();
+    const std::string layout = storedLayoutWith("\"name\": \"" + name + "\"", "\"name\": \"" + name + "x\"");
+    EXPECT_THAT([&] { FormLayout::read(layout); }, ::testing::ThrowsMessage<EReadError>(
+                    ::testing::StrEq("Error reading Form1: the layout has no " + name)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Form1, ReferenceTest, ::testing::Values(
+    "Button1", "Button2", "Button3", "Button4", "Edit1", "Edit2", "Image1", "Label1", "Label2", "Timer1", "Timer2",
+    "Timer3"), [](const auto& info) { return std::string(info.param); });
 
 // Every byte of a text reaches the values as it is stored: multi-byte letters, a NUL, a long text.
 TEST(FormLayoutTest, TextsKeepEveryByte)

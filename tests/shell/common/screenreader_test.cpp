@@ -45,7 +45,6 @@ TEST(DrawingDescriptionTest, SaysInSlovakWhichDrawingTheCommandsSetRunning)
     EXPECT_EQ(described(), "Kreslí sa lopta, ktorá sa odráža od okrajov.");
     ASSERT_TRUE(form.Button1->click());
     EXPECT_EQ(described(), "Nič sa nekreslí.");
-    EXPECT_EQ(drawingAreaName(), "Kresliaca plocha");
 }
 
 } // namespace

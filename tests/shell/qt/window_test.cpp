@@ -4,7 +4,8 @@
 #include "shell/qt/tapplication.h"
 #include "shell/common/formowner.h"
 #include "shell/qt/tform1.h"
-#include "tests/modes/fakeform.h"
+#include "tests/modes/frames.h"
+#include "tests/modes/surfacemodel.h"
 #include "tests/shell/common/recordingowner.h"
 
 #include <gmock/gmock.h>
@@ -77,7 +78,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-TEST_F(WindowTest, TheWindowHasItsStoredPlaceSizeAndCaption)
+TEST_F(WindowTest, TheWindowHasItsStoredSizeAndCaptionAtTheTopLeftOfAScreenTooSmallForItsPlace)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(form->size(), QSize(922, 695));
@@ -201,36 +202,43 @@ TEST_F(WindowTest, TheDrawingAreaShowsTheSurfaceOneToOne)
     EXPECT_EQ(shown(26 + 450, 16 + 450), 0xffff00u);
 }
 
-// Each button reaches its handler with the entries as typed: the window's surface is, pixel for pixel,
-// the surface that the program's logic draws on a window of plain fields given the same commands.
+// Each button reaches its handler with the entries as typed: after each command and tick the window's
+// surface is what the drawing rules give, worked out apart from the drawing code, with the known colours of
+// a fresh run.
 TEST_F(WindowTest, ButtonsReachTheirHandlers)
 {
-    Unit1 unit;
-    FakeForm expected;
-    unit1::FormCreate(unit, expected);
-    const auto expectedPixels = [&] {
-        const std::uint32_t* pixels = expected.canvas.pixels();
-        return std::vector<std::uint32_t>(pixels, pixels + std::size_t{670} * 632);
-    };
-
+    SurfaceModel model(670, 632, clWhite);
     form->Edit1->setText(QStringLiteral("150"));
     form->Edit2->setText(QStringLiteral("70"));
-    expected.edit1 = "150";
-    expected.edit2 = "70";
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_TRUE(form->Timer2().running());
     form->Timer2Timer(form->Timer2Component);
-    unit1::Button4Click(unit, expected);
-    unit1::Timer2Timer(unit, expected);
-    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the sized picture with a 70-pixel circle";
+    drawFrame(model, {FrameColours[0], FrameColours[1], FrameColours[2], FrameColours[3]}, 70);
+    EXPECT_TRUE(model.matches(form->Image1->Canvas())) << "the sized picture with a 70-pixel circle";
+    EXPECT_EQ(surface(425, 425), 0x62a59fu) << "inside the 70-pixel circle, RGB(98, 165, 159)";
+    EXPECT_EQ(surface(470, 470), 0x0000ffu) << "the square beyond it";
 
+    const std::vector<std::uint32_t> sized = surfacePixels();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(form->Timer3().running());
     EXPECT_FALSE(form->Timer2().running());
     form->Timer3Timer(form->Timer3Component);
-    unit1::Button3Click(unit, expected);
-    unit1::Timer3Timer(unit, expected);
-    EXPECT_EQ(surfacePixels(), expectedPixels()) << "the first step of a 150-pixel ball";
+    // The ball's first tick: its place (390, 390, 540, 540) painted white, then the 150-pixel disc 15 pixels
+    // down and to the right, both outlined in the picture's red pen. Nothing outside the two boxes changes.
+    const std::vector<std::uint32_t> ball = surfacePixels();
+    for (int y = 0; y < 632; ++y)
+        for (int x = 0; x < 670; ++x) {
+            const std::size_t i = std::size_t(y) * 670 + x;
+            if (!(x >= 390 && x < 555 && y >= 390 && y < 555) && ball[i] != sized[i])
+                FAIL() << "the ball's tick changed (" << x << ", " << y << "), outside its boxes";
+        }
+    EXPECT_EQ(surface(480, 480), 0xffff00u) << "the disc's centre";
+    EXPECT_EQ(surface(550, 480), 0xffff00u) << "near its right side";
+    EXPECT_EQ(surface(405, 480), 0xff0000u) << "its outline at its left end";
+    EXPECT_EQ(surface(390, 465), 0xff0000u) << "the old place's outline at its left end";
+    EXPECT_EQ(surface(425, 425), 0xffffffu) << "the old place, white over the 70-pixel circle";
+    EXPECT_EQ(surface(395, 465), 0xffffffu) << "the old place, left of the disc";
+    EXPECT_EQ(surface(392, 392), 0x0000ffu) << "the square, in the old box but outside its circle";
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->Timer3().running());
