@@ -8,6 +8,7 @@ HOME of its own, and everything started here is stopped by its own process id. W
 to a file name, Orca's whole debug output is written there when it stops.
 """
 
+import json
 import os
 import pty
 import re
@@ -26,8 +27,9 @@ START_TIMEOUT = 90.0
 # A reply to one key press: the toolkit's events reach Orca over two buses and through its event queue.
 REPLY_TIMEOUT = 30.0
 # An utterance in Orca's debug output: its text runs, over several lines if it holds line breaks, up to
-# the voice settings that Orca writes after it.
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{", re.S)
+# the voice settings that Orca writes after it, or, where it writes none (as for some of what it says
+# of a web page), up to the end of its line before the next time-stamped line.
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{|\n(?=\d\d:\d\d:\d\d\.\d+ - ))", re.S)
 
 
 class DebugLog:
@@ -99,8 +101,10 @@ class Orca:
     --replace it would end that one: a person's own screen reader, or another test's. So it runs in a
     process namespace of its own, where it sees no other Orca and no other sees it."""
 
-    def __init__(self, x, bus):
-        self.x, self.bus = x, bus
+    def __init__(self, x, bus, settings=None):
+        """`settings`: Orca's general settings that differ from its defaults, as its preferences dialog
+        would save them."""
+        self.x, self.bus, self.settings = x, bus, settings or {}
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="kruhy-orca-")
@@ -108,6 +112,11 @@ class Orca:
         os.mkdir(self.runtime, 0o700)
         self.preferences = os.path.join(self.home, "preferences")
         os.mkdir(self.preferences)
+        if self.settings:
+            with open(os.path.join(self.preferences, "user-settings.conf"), "w") as conf:
+                json.dump({"general": self.settings, "pronunciations": {}, "keybindings": {},
+                           "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {},
+                                                    "keybindings": {}}}}, conf)
         environment = self.x.environment()
         environment.update(self.bus.environment(), HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
