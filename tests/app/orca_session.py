@@ -18,9 +18,10 @@ import tempfile
 import threading
 import time
 import tty
+import unittest
 
 from atspi import _end_with_parent
-from xharness import wait_for
+from xharness import XServer, wait_for
 
 # Orca's first start (Python, its scripts, the speech server) takes seconds on a loaded machine.
 START_TIMEOUT = 90.0
@@ -201,3 +202,33 @@ class Orca:
             elif time.monotonic() - since >= quiet:
                 break
         return count
+
+
+class OrcaTestCase(unittest.TestCase):
+    """A test that hears what Orca says: its own X server with a window manager, and Orca on the
+    session and accessibility bus `bus` with `orca_settings`, all started by start_orca() and stopped
+    after the test. Keys are pressed as a person presses them, each once Orca has answered the one before."""
+
+    orca_settings = None
+
+    def start_orca(self, bus):
+        self.x = XServer().__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+        window_manager = WindowManager(self.x).__enter__()
+        self.addCleanup(window_manager.__exit__, None, None, None)
+        self.orca = Orca(self.x, bus, self.orca_settings).__enter__()
+        self.addCleanup(self.orca.__exit__, None, None, None)
+
+    def key(self, *keys):
+        """Presses keys given by their X names ("Tab", "shift+Tab"); returns how many utterances came
+        before them."""
+        before = len(self.orca.spoken())
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], env=self.x.environment(), check=True)
+        return before
+
+    def expect(self, since, *utterances):
+        """Waits until Orca has said each of these whole utterances, in this order, after the first
+        `since`; returns the number of utterances up to the last of them."""
+        for utterance in utterances:
+            since = self.orca.wait_for_utterance(utterance, since) + 1
+        return since

@@ -11,7 +11,6 @@ Tab would start from wherever the reading had got to.
 """
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -19,11 +18,10 @@ import browser
 
 sys.path.insert(0, os.path.join(browser.ROOT, "tests", "app"))
 import atspi  # noqa: E402
-from orca_session import REPLY_TIMEOUT, Orca, WindowManager  # noqa: E402
+from orca_session import REPLY_TIMEOUT, OrcaTestCase  # noqa: E402
 from orca_test import (BALL, BASIC, BASIC_BUTTON, CLEAR_BUTTON, DRAWINGS, LABEL, NOTHING, REPORT,  # noqa: E402
                        SIZE_BUTTON, SIZED, SNAKE_BUTTON)
 from page import ENDED  # noqa: E402
-from xharness import XServer  # noqa: E402
 
 BUS = None
 # What Orca says as an entry gets the focus: its name, which tells the two apart, then its role and text.
@@ -42,39 +40,27 @@ def tearDownModule():
     BUS.__exit__(None, None, None)
 
 
-class OrcaTest(unittest.TestCase):
+class OrcaPageTest(OrcaTestCase):
+    # Orca reads the whole page as it loads, unless told not to.
+    orca_settings = {"sayAllOnLoad": False}
+
     def setUp(self):
-        self.site = browser.require_site()
-        self.server = browser.StaticServer(self.site)
+        self.server = browser.StaticServer(browser.require_site())
         self.addCleanup(self.server.stop)
-        self.x = XServer().__enter__()
-        self.addCleanup(self.x.__exit__, None, None, None)
-        window_manager = WindowManager(self.x).__enter__()
-        self.addCleanup(window_manager.__exit__, None, None, None)
-        self.orca = Orca(self.x, BUS, settings={"sayAllOnLoad": False}).__enter__()
-        self.addCleanup(self.orca.__exit__, None, None, None)
+        self.start_orca(BUS)
         desktop = self.x.environment()
         desktop.update(BUS.environment())
         self.browser = browser.browser_class()(desktop=desktop)
         self.addCleanup(self.browser.close)
 
-    def key(self, *keys):
-        """Presses keys given by their X names ("Tab", "shift+Tab"); returns how many utterances came
-        before them."""
-        before = len(self.orca.spoken())
-        subprocess.run(["xdotool", "key", "--delay", "100", *keys], env=self.x.environment(), check=True)
-        return before
-
     def expect(self, since, *utterances):
-        """Waits until Orca has said each of these, in this order, after its first `since` utterances: an
-        utterance whole, or one that begins with it when it is given as ("begins", words). Returns the
-        number of utterances up to the last of them."""
+        """As for the desktop, but an utterance given as ("begins", words) is one that begins with them."""
         for utterance in utterances:
             if isinstance(utterance, tuple):
                 since = self.wait_for_utterance(since, lambda said, words=utterance[1]: said.startswith(words),
                                                 f"an utterance that begins {utterance[1]!r}")
             else:
-                since = self.orca.wait_for_utterance(utterance, since) + 1
+                since = super().expect(since, utterance)
         return since
 
     def wait_for(self, since, found, what):
