@@ -1,6 +1,7 @@
 """Browsers for the page's tests, all from Python through one small interface: Debian's headless chromium
 over its DevTools protocol, headless firefox-esr over WebDriver BiDi, and WebKitGTK's MiniBrowser over
-classic WebDriver (WebKitWebDriver) on a private X server; and a static web server on 127.0.0.1. Each
+classic WebDriver (WebKitWebDriver) on a private X server; and a static web server on 127.0.0.1. For a
+screen reader, Chromium or Firefox runs in a window on a desktop session of the test's own instead. Each
 browser and server is started by the test that uses it, with a profile of its own in a temporary folder,
 and stopped by its own process id; nothing is downloaded."""
 
