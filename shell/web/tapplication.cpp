@@ -92,7 +92,8 @@ void TApplication::endAtOnce()
     Terminate();
     if (MainForm())
         MainForm()->end();
-    const int notice = page::createElement(0, "p", "ended");
+    // The notice stands in the window, beside the drawing, and with it in the page's main landmark.
+    const int notice = page::createElement(MainForm() ? MainForm()->element() : 0, "p", "ended");
     const int text = page::createElement(notice, "span", "");
     page::setText(text, std::string(programEnded()));
     const int restart = page::createElement(notice, "button", "restart");
