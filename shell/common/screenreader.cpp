@@ -31,6 +31,11 @@ std::string_view drawingDescription(Drawing drawing)
     return "Nič sa nekreslí.";
 }
 
+std::string_view programEnded()
+{
+    return "Program sa skončil.";
+}
+
 // Runs of blanks (spaces, tabs, line breaks) become one space, and none is left at either end.
 std::string entryName(std::string_view labelCaption, std::string_view buttonCaption)
 {

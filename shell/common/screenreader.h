@@ -19,6 +19,9 @@ std::string_view drawingAreaName();
 // The drawing area's description: which drawing runs.
 std::string_view drawingDescription(Drawing drawing);
 
+// What the page says once the program has ended: the page stays, with its drawing, but no longer runs.
+std::string_view programEnded();
+
 // The name of an entry and of the label above it. Both labels read the same, and a screen reader
 // names an entry after its label, so each is named after the label's text, its lines joined by a
 // space, and the caption of the button that reads the entry.

@@ -7,8 +7,8 @@
 
 // The error report: a modal dialog of the page's own elements with the program's title, the error
 // icon, the report's text and the buttons OK (the default, with the focus) and Cancel. The text is
-// plain, selectable and copyable, and a text too long for the viewport scrolls. While it is open the
-// rest of the page is inert, but the timers tick and draw behind it. Escape and the close box mean
+// plain, selectable and copyable, and a text too long for the viewport scrolls. While it is open every
+// other control of the page is disabled, but the timers tick and draw behind it. Escape and the close box mean
 // Cancel. The page cannot wait for the answer, so it comes back later, through `answered`.
 class ErrorReport {
 public:

@@ -1,6 +1,7 @@
 #include "shell/web/tapplication.h"
 
 #include "shell/common/programtitle.h"
+#include "shell/common/screenreader.h"
 #include "shell/web/layoutreader.h"
 
 #include <emscripten.h>
@@ -78,7 +79,9 @@ void TApplication::answered(bool ignore)
 }
 
 // The page stays as the program left it, with its drawing, and says in its own words that the program
-// has ended, with a button that loads it again.
+// has ended, with a button that loads it again. Screen readers hear it from the window's announcement,
+// which has been in the page from the start: a live region speaks a change of its text, and not every
+// browser speaks one that comes with its text.
 void TApplication::endAtOnce()
 {
     if (m_ended)
@@ -89,10 +92,10 @@ void TApplication::endAtOnce()
     Terminate();
     if (MainForm())
         MainForm()->end();
-    const int notice = page::createElement(0, "p", "ended");
-    page::setAttribute(notice, "role", "status");
+    // The notice stands in the window, beside the drawing, and with it in the page's main landmark.
+    const int notice = page::createElement(MainForm() ? MainForm()->element() : 0, "p", "ended");
     const int text = page::createElement(notice, "span", "");
-    page::setText(text, "Program sa skončil.");
+    page::setText(text, std::string(programEnded()));
     const int restart = page::createElement(notice, "button", "restart");
     page::setAttribute(restart, "type", "button");
     page::setText(restart, "Spustiť znova");

@@ -55,6 +55,7 @@ void TForm1::end()
         timer->halt();
     for (Control* control : ofClass<Control>())
         control->SetEnabled(false);
+    announce(std::string(programEnded()));
 }
 
 void TForm1::paint()
@@ -94,14 +95,19 @@ void TForm1::describeForScreenReaders()
     Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
 }
 
-// A live region speaks only a change of its text, so the same words a second time differ from the
-// first by an invisible no-break space at their end.
 void TForm1::commandCompleted()
 {
-    const std::string description(drawingDescription(runningDrawing(*this)));
-    Image1->describe(std::string(drawingAreaName()), description);
+    announce(std::string(drawingDescription(runningDrawing(*this))));
+}
+
+// A live region speaks only a change of its text, so the same words a second time differ from the
+// first by an invisible no-break space at their end.
+void TForm1::announce(const std::string& words)
+{
+    if (Image1)
+        Image1->describe(std::string(drawingAreaName()), words);
     m_announceVariant = !m_announceVariant;
-    page::setText(m_announcement, m_announceVariant ? description : description + "\u00a0");
+    page::setText(m_announcement, m_announceVariant ? words : words + "\u00a0");
 }
 
 // The form does not change its size with the browser's window.

@@ -31,7 +31,8 @@ public:
 
     int element() const { return m_element; }
     void Show();
-    // The program has ended: every timer stops for good and the controls take no more input.
+    // The program has ended: every timer stops for good, the controls take no more input, and what
+    // screen readers are told of the drawing area and in the announcement says that it has ended.
     void end();
     // Shows what the handlers drew since the last call.
     void paint();
@@ -49,6 +50,9 @@ protected:
     void commandCompleted() override;
 
 private:
+    // The drawing area's description and the page's polite announcement, both these words.
+    void announce(const std::string& words);
+
     int m_element;
     int m_heading;
     int m_announcement;

@@ -8,6 +8,7 @@ HOME of its own, and everything started here is stopped by its own process id. W
 to a file name, Orca's whole debug output is written there when it stops.
 """
 
+import json
 import os
 import pty
 import re
@@ -17,17 +18,19 @@ import tempfile
 import threading
 import time
 import tty
+import unittest
 
 from atspi import _end_with_parent
-from xharness import wait_for
+from xharness import XServer, wait_for
 
 # Orca's first start (Python, its scripts, the speech server) takes seconds on a loaded machine.
 START_TIMEOUT = 90.0
 # A reply to one key press: the toolkit's events reach Orca over two buses and through its event queue.
 REPLY_TIMEOUT = 30.0
 # An utterance in Orca's debug output: its text runs, over several lines if it holds line breaks, up to
-# the voice settings that Orca writes after it.
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{", re.S)
+# the voice settings that Orca writes after it, or, where it writes none (as for some of what it says
+# of a web page), up to the end of its line before the next time-stamped line.
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{|\n(?=\d\d:\d\d:\d\d\.\d+ - ))", re.S)
 
 
 class DebugLog:
@@ -99,8 +102,10 @@ class Orca:
     --replace it would end that one: a person's own screen reader, or another test's. So it runs in a
     process namespace of its own, where it sees no other Orca and no other sees it."""
 
-    def __init__(self, x, bus):
-        self.x, self.bus = x, bus
+    def __init__(self, x, bus, settings=None):
+        """`settings`: Orca's general settings that differ from its defaults, as its preferences dialog
+        would save them."""
+        self.x, self.bus, self.settings = x, bus, settings or {}
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="kruhy-orca-")
@@ -108,6 +113,11 @@ class Orca:
         os.mkdir(self.runtime, 0o700)
         self.preferences = os.path.join(self.home, "preferences")
         os.mkdir(self.preferences)
+        if self.settings:
+            with open(os.path.join(self.preferences, "user-settings.conf"), "w") as conf:
+                json.dump({"general": self.settings, "pronunciations": {}, "keybindings": {},
+                           "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {},
+                                                    "keybindings": {}}}}, conf)
         environment = self.x.environment()
         environment.update(self.bus.environment(), HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
@@ -192,3 +202,33 @@ class Orca:
             elif time.monotonic() - since >= quiet:
                 break
         return count
+
+
+class OrcaTestCase(unittest.TestCase):
+    """A test that hears what Orca says: its own X server with a window manager, and Orca on the
+    session and accessibility bus `bus` with `orca_settings`, all started by start_orca() and stopped
+    after the test. Keys are pressed as a person presses them, each once Orca has answered the one before."""
+
+    orca_settings = None
+
+    def start_orca(self, bus):
+        self.x = XServer().__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+        window_manager = WindowManager(self.x).__enter__()
+        self.addCleanup(window_manager.__exit__, None, None, None)
+        self.orca = Orca(self.x, bus, self.orca_settings).__enter__()
+        self.addCleanup(self.orca.__exit__, None, None, None)
+
+    def key(self, *keys):
+        """Presses keys given by their X names ("Tab", "shift+Tab"); returns how many utterances came
+        before them."""
+        before = len(self.orca.spoken())
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], env=self.x.environment(), check=True)
+        return before
+
+    def expect(self, since, *utterances):
+        """Waits until Orca has said each of these whole utterances, in this order, after the first
+        `since`; returns the number of utterances up to the last of them."""
+        for utterance in utterances:
+            since = self.orca.wait_for_utterance(utterance, since) + 1
+        return since

@@ -5,12 +5,11 @@ utterances, whole: each control's name and role as Orca speaks them, what the dr
 each command, and the error dialog's whole message.
 """
 
-import subprocess
 import unittest
 
 import atspi
-from orca_session import Orca, WindowManager
-from xharness import XServer, wait_for
+from orca_session import OrcaTestCase
+from xharness import wait_for
 
 BUS = None
 LABEL = "Zvoľ veľkosť kruhu, ale maximálne 210."
@@ -41,14 +40,9 @@ def tearDownModule():
     BUS.__exit__(None, None, None)
 
 
-class OrcaTest(unittest.TestCase):
+class OrcaTest(OrcaTestCase):
     def setUp(self):
-        self.x = XServer().__enter__()
-        self.addCleanup(self.x.__exit__, None, None, None)
-        window_manager = WindowManager(self.x).__enter__()
-        self.addCleanup(window_manager.__exit__, None, None, None)
-        self.orca = Orca(self.x, BUS).__enter__()
-        self.addCleanup(self.orca.__exit__, None, None, None)
+        self.start_orca(BUS)
 
     def start(self):
         self.app = self.x.start(env=BUS.environment())
@@ -60,20 +54,6 @@ class OrcaTest(unittest.TestCase):
         if self.app.poll() is None:
             self.app.kill()
         self.app.wait()
-
-    def key(self, *keys):
-        """Presses keys given by their X names ("Tab", "shift+Tab"); returns how many utterances came
-        before them."""
-        before = len(self.orca.spoken())
-        subprocess.run(["xdotool", "key", "--delay", "100", *keys], env=self.x.environment(), check=True)
-        return before
-
-    def expect(self, since, *utterances):
-        """Waits until Orca has said each of these whole utterances, in this order, after the first
-        `since`; returns the number of utterances up to the last of them."""
-        for utterance in utterances:
-            since = self.orca.wait_for_utterance(utterance, since) + 1
-        return since
 
     def test_the_tab_order_the_commands_and_the_report_as_orca_speaks_them(self):
         self.start()

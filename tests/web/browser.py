@@ -1,6 +1,7 @@
 """Browsers for the page's tests, all from Python through one small interface: Debian's headless chromium
 over its DevTools protocol, headless firefox-esr over WebDriver BiDi, and WebKitGTK's MiniBrowser over
-classic WebDriver (WebKitWebDriver) on a private X server; and a static web server on 127.0.0.1. Each
+classic WebDriver (WebKitWebDriver) on a private X server; and a static web server on 127.0.0.1. For a
+screen reader, Chromium or Firefox runs in a window on a desktop session of the test's own instead. Each
 browser and server is started by the test that uses it, with a profile of its own in a temporary folder,
 and stopped by its own process id; nothing is downloaded."""
 
@@ -236,15 +237,18 @@ class Browser:
 
     name = "browser"
 
-    def __init__(self, dark=False):
+    def __init__(self, dark=False, desktop=None):
+        """Headless, unless `desktop` is the environment of a desktop session (its display and its buses):
+        then the browser opens a window there, as people use it, and a screen reader can read it."""
         self.profile = tempfile.mkdtemp(prefix=f"kruhy-{self.name}-")
         self.log_path = os.path.join(self.profile, "browser.log")
         self.dark = dark
+        self.desktop = desktop
         self.process = None
 
     def launch(self, command, banner):
         self.log = open(self.log_path, "wb")
-        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT, env=self.desktop,
                                         stdin=subprocess.DEVNULL, start_new_session=True)
 
         def address():
@@ -417,9 +421,17 @@ class ChromiumPage(Page):
 class Chromium(Browser):
     name = "chromium"
 
-    def __init__(self, dark=False):
-        super().__init__(dark)
-        command = ["chromium", "--headless", "--no-sandbox", "--remote-debugging-port=0",
+    def __init__(self, dark=False, desktop=None):
+        super().__init__(dark, desktop)
+        # In a window, Chromium tells the accessibility bus of its pages only when asked to, and keeps its
+        # infobar (--test-type) and its offer to translate out of what a screen reader reads.
+        mode = ["--headless"]
+        if desktop:
+            mode = ["--force-renderer-accessibility", "--test-type"]
+            os.mkdir(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as preferences:
+                json.dump({"translate": {"enabled": False}}, preferences)
+        command = ["chromium", *mode, "--no-sandbox", "--remote-debugging-port=0",
                    f"--user-data-dir={self.profile}", "--no-first-run", "--no-default-browser-check",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                    "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
@@ -432,8 +444,10 @@ class Chromium(Browser):
             self.close()
             raise
 
-    def new_page(self):
-        target = self.connection.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def new_page(self, url="about:blank"):
+        """A new tab; opened with the page's address, the page has the keyboard's focus in a window, not
+        the address bar as a new blank tab does."""
+        target = self.connection.call("Target.createTarget", {"url": url})["targetId"]
         session = self.connection.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = ChromiumPage(self, target, session)
         page.call("Page.enable")
@@ -538,8 +552,8 @@ class Firefox(Browser):
         "dom.min_background_timeout_value": 4,
     }
 
-    def __init__(self, dark=False):
-        super().__init__(dark)
+    def __init__(self, dark=False, desktop=None):
+        super().__init__(dark, desktop)
         preferences = dict(self.PREFERENCES)
         if dark:
             preferences["ui.systemUsesDarkTheme"] = 1
@@ -547,7 +561,7 @@ class Firefox(Browser):
         with open(os.path.join(self.profile, "user.js"), "w") as user:
             for name, value in preferences.items():
                 user.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-        command = ["firefox-esr", "--headless", "--no-remote", "--profile", self.profile,
+        command = ["firefox-esr", *([] if desktop else ["--headless"]), "--no-remote", "--profile", self.profile,
                    "--remote-debugging-port=0", "about:blank"]
         try:
             address = self.launch(command, r"WebDriver BiDi listening on (ws://\S+)")
@@ -557,10 +571,12 @@ class Firefox(Browser):
             self.close()
             raise
 
-    def new_page(self):
+    def new_page(self, url="about:blank"):
         context = self.connection.call("browsingContext.create", {"type": "tab"})["context"]
         page = FirefoxPage(self, context)
         page.set_device_pixel_ratio(1)
+        if url != "about:blank":
+            page.goto(url)
         return page
 
     def close(self):

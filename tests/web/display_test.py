@@ -65,9 +65,13 @@ class AccessibilityTest(PageTest):
         dialogs = self.named("alertdialog")
         self.assertEqual(list(dialogs), ["kruhy"])
         self.assertEqual(dialogs["kruhy"], flat('"abc" is an invalid integer.' + REPORT_TAIL))
-        # The page behind the dialog is inert: its buttons are out of the tree while the dialog is open.
-        self.assertNotIn("Zmaž", self.named("button"))
-        self.assertEqual(set(self.named("button")) - {"Zavrieť"}, {"OK", "Cancel"})
+        # The window behind the dialog is disabled, as on the desktops, and stays in the tree, so that a
+        # screen reader keeps its place: only the dialog's buttons take input.
+        buttons = {node.get("name", {}).get("value"): any(p["name"] == "disabled" and p["value"]["value"]
+                                                         for p in node.get("properties", []))
+                   for kind, _, _, node in self.tree() if kind == "button"}
+        self.assertEqual({name for name, disabled in buttons.items() if not disabled} - {"Zavrieť"}, {"OK", "Cancel"})
+        self.assertTrue(all(buttons[caption] for caption in CAPTIONS.values()), buttons)
 
     def test_the_markup_that_screen_readers_read(self):
         page = self.open()

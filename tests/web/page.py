@@ -155,6 +155,11 @@ class PageTest(unittest.TestCase):
         page.wait("!!document.querySelector('.ended')", what="the notice that the program has ended")
         self.assertEqual(page.evaluate("kruhyClock.running()"), 0, "a timer runs on after the end")
         self.assertEqual(page.evaluate("document.querySelector('.ended span').textContent"), ENDED)
+        # What screen readers are told says so too, and nothing more of the drawing that was.
+        if page.evaluate("!!document.querySelector('main.form:not([hidden])')"):
+            self.assertEqual(self.announcement(), ENDED)
+            self.assertEqual(page.evaluate(f"document.querySelector('{CANVAS}').getAttribute('aria-description')"),
+                             ENDED)
         self.assertFalse(self.dialog_open())
         disabled = page.evaluate("Array.from(document.querySelectorAll('main .control'))"
                                  ".filter(e => 'disabled' in e).map(e => e.disabled)")
