@@ -95,18 +95,13 @@ void describeForScreenReaders(TForm1& form)
         label.setAccessibleName(name);
         edit.setAccessibleName(name);
     });
-    new Announcer(&form);
-}
-
-// Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
-// readers speak a changed description only of the object with the focus, so what it now shows is
-// also announced. A window without its announcer has not been described for screen readers.
-void announceDrawing(TForm1& form)
-{
-    auto* announcer = form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!announcer)
-        return;
-    QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-    announcer->announce(describeDrawing(form));
+    // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
+    // readers speak a changed description only of the object with the focus, so what it now shows is
+    // also announced after each command that ran to its end.
+    auto* announcer = new Announcer(&form);
+    QObject::connect(&form, &TForm1::commandRanToItsEnd, announcer, [&form, announcer] {
+        QAccessibleEvent event(form.Image1, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+        announcer->announce(describeDrawing(form));
+    });
 }

@@ -12,12 +12,10 @@ class TForm1;
 void installAccessibleInterfaces(const QString& applicationName);
 
 // Ties each entry to the label above it and names both after the label's text and the button that
-// reads the entry, and makes the window's announcer. Called once the window's references are bound.
+// reads the entry, and makes the window's announcer, which says what the window draws after each
+// command that ran to its end, as the drawing area's description changes. Called once the window's
+// references are bound.
 void describeForScreenReaders(TForm1& form);
-
-// After a command that ran to its end: the drawing area's description changes, and the announcer
-// says what it now draws.
-void announceDrawing(TForm1& form);
 
 // The drawing area's description: which drawing the window runs, in the interface's language.
 QString describeDrawing(TForm1& form);

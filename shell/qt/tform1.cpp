@@ -1,7 +1,5 @@
 #include "shell/qt/tform1.h"
 
-#include "shell/qt/accessibility.h"
-
 #include <QCloseEvent>
 
 TForm1* Form1 = nullptr;
@@ -21,7 +19,7 @@ TForm1::~TForm1()
 
 void TForm1::commandCompleted()
 {
-    announceDrawing(*this);
+    emit commandRanToItsEnd();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -31,6 +31,10 @@ public:
 
     TRect ClientRect() const override { return {0, 0, width(), height()}; }
 
+signals:
+    // A command of the window's buttons ran to its end: what the window draws may have changed.
+    void commandRanToItsEnd();
+
 protected:
     void commandCompleted() override;
     void closeEvent(QCloseEvent* event) override;

@@ -570,11 +570,9 @@ void describeForScreenReaders(TForm1& form)
         accessibility::setName(label.Handle(), name);
         accessibility::setName(edit.Handle(), name);
     });
-}
-
-// Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
-// readers read a changed description only of the object with the focus, so the words are announced.
-void announceDrawing(TForm1& form)
-{
-    accessibility::announce(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
+    // Only the buttons' commands switch the drawing. The drawing area never has the focus, and screen
+    // readers read a changed description only of the object with the focus, so the words are announced.
+    form.setOnCommandCompleted([&form] {
+        accessibility::announce(form.Image1->Handle(), toUtf16(drawingDescription(runningDrawing(form))));
+    });
 }

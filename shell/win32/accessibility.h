@@ -38,8 +38,6 @@ void dialogClosing(HWND dialog);
 } // namespace accessibility
 
 // Names the window's drawing area and describes what it draws; names each entry, and the label above
-// it, after the label's text and the button that reads the entry.
+// it, after the label's text and the button that reads the entry; and, after each command that ran to
+// its end, announces what the drawing area now draws.
 void describeForScreenReaders(TForm1& form);
-
-// After a command that ran to its end: announces what the drawing area now draws.
-void announceDrawing(TForm1& form);

@@ -1,6 +1,5 @@
 #include "shell/win32/tform1.h"
 
-#include "shell/win32/accessibility.h"
 #include "shell/win32/screenscale.h"
 
 #include <algorithm>
@@ -155,7 +154,8 @@ void TForm1::rescale(int factor)
 
 void TForm1::commandCompleted()
 {
-    announceDrawing(*this);
+    if (m_onCommandCompleted)
+        m_onCommandCompleted();
 }
 
 Control* TForm1::childControl(HWND window) const

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
 
     TRect ClientRect() const override;
 
+    // What follows each command of the window's buttons that ran to its end (what screen readers are
+    // told of the drawing).
+    void setOnCommandCompleted(std::function<void()> handler) { m_onCommandCompleted = std::move(handler); }
+
 protected:
     void commandCompleted() override;
 
@@ -68,6 +73,7 @@ private:
     int m_factor = 1;
     SIZE m_clientSize{0, 0};
     HWND m_lastFocus = nullptr;
+    std::function<void()> m_onCommandCompleted;
 };
 
 // The one window of the program.
