@@ -53,9 +53,29 @@ EVENT_LOG = """
         window.addEventListener(type, event => kruhyInput.push(type + ":" + (event.pointerType || "")), true);
 """
 
+# The page's own listeners for resize events are not added.
+NO_RESIZE = """
+    const listen = window.addEventListener;
+    window.addEventListener = function (type, ...rest) {
+        if (type !== "resize")
+            return listen.call(this, type, ...rest);
+    };
+"""
+
 FACE = """(() => { const probe = document.createElement('div'); probe.style.background = 'ButtonFace';
     document.body.append(probe); const colour = getComputedStyle(probe).backgroundColor; probe.remove();
     return colour.match(/\\d+/g).slice(0, 3).map(Number); })()"""
+
+
+def drawing_area(page, viewport, factor):
+    """The part of the surface that the viewport shows from its top left corner, as its screenshot has
+    it at the factor: the blocks, or None where one is not of one colour; and the screenshot."""
+    shot = page.screenshot(0, 0, *viewport)
+    left, top = (place * factor for place in IMAGE_PLACE)
+    width = min(SURFACE[0], (shot.width - left) // factor)
+    height = min(SURFACE[1], (shot.height - top) // factor)
+    area = browser.Picture(shot.image.crop((left, top, left + width * factor, top + height * factor)))
+    return area.scaled_down(factor), shot
 
 
 def fits(viewport, ratio, factor):
@@ -65,16 +85,6 @@ def fits(viewport, ratio, factor):
 class ScaleTest(PageTest):
     def device_rect(self, selector, ratio):
         return [value * ratio for value in self.page.rect(selector)]
-
-    def drawing_area(self, viewport, factor):
-        """The part of the surface that the viewport shows from its top left corner, as its screenshot
-        has it at the factor: the blocks, or None where one is not of one colour; and the screenshot."""
-        shot = self.page.screenshot(0, 0, *viewport)
-        left, top = (place * factor for place in IMAGE_PLACE)
-        width = min(SURFACE[0], (shot.width - left) // factor)
-        height = min(SURFACE[1], (shot.height - top) // factor)
-        area = browser.Picture(shot.image.crop((left, top, left + width * factor, top + height * factor)))
-        return area.scaled_down(factor), shot
 
     def click_in_view(self, selector):
         """Scrolls the control into the viewport, as a person would where the form does not fit, and clicks it."""
@@ -101,7 +111,7 @@ class ScaleTest(PageTest):
                 self.click_in_view("#Button2")
                 self.advance(1000)
                 page.evaluate("scrollTo(0, 0) || true")
-                blocks, shot = self.drawing_area(viewport, factor)
+                blocks, shot = drawing_area(page, viewport, factor)
                 self.assertIsNotNone(blocks, f"a surface pixel is not one {factor} × {factor} block")
                 expected = desktop_picture("basic.png")
                 expected = browser.Picture(expected.image.crop((0, 0, blocks.width, blocks.height)))
@@ -138,10 +148,25 @@ class ScaleTest(PageTest):
                           what=f"the drawing area at factor {factor}")
                 self.assert_factor(viewport, ratio, factor)
 
+    @unittest.skipIf(browser.browser_class() is browser.Chromium,
+                     "Chromium's emulated ratio changes what a resolution's media query matches but raises no "
+                     "change event for it, as a real move to another screen does")
+    def test_a_change_of_ratio_alone_is_seen_without_a_resize(self):
+        # Moved to a screen of another ratio, a window keeps its size in CSS pixels, and browsers need
+        # not raise a resize; the emulation here does, so the page is kept from hearing it.
+        page = self.open(preload=NO_RESIZE)
+        canvas_width = f"document.querySelector('{CANVAS}').getBoundingClientRect().width * devicePixelRatio"
+        for ratio, factor in ((2, 2), (3, 3), (1.5, 1), (1, 1)):
+            with self.subTest(ratio=ratio):
+                page.set_viewport(1024, 768, ratio)
+                page.wait(f"Math.abs({canvas_width} - {670 * factor}) < 0.1",
+                          what=f"the drawing area at factor {factor}")
+                self.assert_factor((1024, 768), ratio, factor)
+
     def test_the_dialog_lies_within_the_viewport_with_ok_and_cancel(self):
         long_text = "0123456789 abcdefghij " * 800
         for viewport, ratio, factor in (((1024, 768), 3, 3), ((1024, 768), 1.5, 1), ((600, 400), 1, 1),
-                                        ((390, 844), 3, 1), ((341, 256), 3, 1)):
+                                        ((390, 844), 3, 1), ((341, 256), 3, 1), ((2048, 1536), 0.5, 1)):
             for text in ("abc", long_text):
                 with self.subTest(viewport=viewport, ratio=ratio, length=len(text)):
                     page = self.open(fake_clock=True, viewport=viewport, ratio=ratio)
@@ -206,14 +231,14 @@ class TouchTest(PageTest):
                 page.type("150")
                 page.tap_on("#Button4")
                 self.advance(1000)
-                blocks, _ = ScaleTest.drawing_area(self, viewport, factor)
+                blocks, _ = drawing_area(page, viewport, factor)
                 self.assertIsNotNone(blocks, f"a surface pixel is not one {factor} × {factor} block")
                 self.assert_pictures_equal(blocks, desktop_picture("sized.png"), "the first sized picture")
                 page.tap_on("#Button3")
                 self.assertEqual(self.announcement(), "Kreslí sa lopta, ktorá sa odráža od okrajov.")
                 page.tap_on("#Button1")
                 self.assertEqual(self.announcement(), "Nič sa nekreslí.")
-                self.assertEqual(self.surface().colours(), {WHITE})
+                self.assertEqual(drawing_area(page, viewport, factor)[0].colours(), {WHITE})
                 # Every press came from a finger.
                 kinds = set(page.evaluate("kruhyInput"))
                 self.assertIn("pointerdown:touch", kinds)
