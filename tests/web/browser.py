@@ -500,6 +500,11 @@ class InputActions:
                       "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
                                   {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
 
+    def tap(self, x, y):
+        self.actions({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
     def press(self, key, shift=False):
         value = self.KEYS[key]
         steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
@@ -557,11 +562,6 @@ class FirefoxPage(InputActions, Page):
         # the touch actions below stand in for the screen.
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=ratio)
-
-    def tap(self, x, y):
-        self.actions({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
-                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
-                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
 
     def close(self):
         self.call("browsingContext.close", context=self.context)
