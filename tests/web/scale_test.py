@@ -5,6 +5,8 @@ alone; the window's face around the drawing area; and what a browser that cannot
 shows. A zoom of the page is emulated by the device pixel ratio it gives: at 150 % in a window of
 1024 × 768 device pixels, a viewport of 683 × 512 CSS pixels at a ratio of 1.5."""
 
+import glob
+import os
 import unittest
 
 import browser
@@ -76,6 +78,31 @@ def drawing_area(page, viewport, factor):
     height = min(SURFACE[1], (shot.height - top) // factor)
     area = browser.Picture(shot.image.crop((left, top, left + width * factor, top + height * factor)))
     return area.scaled_down(factor), shot
+
+
+def section_ids(module):
+    """The ids of a WebAssembly module's sections, read from its bytes."""
+    ids, at = [], 8
+    while at < len(module):
+        ids.append(module[at])
+        at += 1
+        size = shift = 0
+        while True:
+            byte = module[at]
+            at += 1
+            size |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                break
+        at += size
+    return ids
+
+
+def program_throws_in_webassembly(site):
+    """Whether the site's program has a tag section (id 13): whether it needs WebAssembly's exceptions."""
+    (module,) = glob.glob(os.path.join(site, "kruhy.*.wasm"))
+    with open(module, "rb") as file:
+        return 13 in section_ids(file.read())
 
 
 def fits(viewport, ratio, factor):
@@ -289,8 +316,15 @@ class UnsupportedTest(PageTest):
             ? n.textContent : null)(document.querySelector('#unsupported'))""")
 
     def test_a_browser_that_cannot_run_the_program_says_what_is_missing(self):
+        throws = program_throws_in_webassembly(self.site)
         for name, preload, words in self.CASES:
             with self.subTest(name):
+                if "výnimky" in words and not throws:
+                    # A program built to throw through JavaScript runs without them: no notice.
+                    self.open(preload=preload)
+                    self.assertTrue(self.page.evaluate("!!document.querySelector('main.form:not([hidden])')"))
+                    self.assertIsNone(self.notice())
+                    continue
                 self.open(preload=preload, started="document.readyState === 'complete'")
                 text = self.page.wait("(n => !n.hidden && n.textContent)(document.querySelector('#unsupported'))",
                                       what="the notice")
