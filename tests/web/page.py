@@ -113,8 +113,10 @@ class PageTest(unittest.TestCase):
         `started` waits for), in a viewport of that size in CSS pixels at that device pixel ratio."""
         page = self.browser.new_page()
         self.addCleanup(page.close)
-        if ratio != 1 or tuple(viewport) != browser.VIEWPORT or mobile:
+        if tuple(viewport) != browser.VIEWPORT or mobile:
             page.set_viewport(*viewport, ratio, mobile)
+        elif ratio != 1:
+            page.set_device_pixel_ratio(ratio)
         if fake_clock:
             page.preload(FAKE_CLOCK)
         if preload:

@@ -64,7 +64,9 @@ NO_RESIZE = """
     };
 """
 
-FACE = """(() => { const probe = document.createElement('div'); probe.style.background = 'ButtonFace';
+# The system's colour of a window's face, or in the dark scheme of a window's background.
+FACE = """(() => { const probe = document.createElement('div');
+    probe.style.background = matchMedia('(prefers-color-scheme: dark)').matches ? 'Canvas' : 'ButtonFace';
     document.body.append(probe); const colour = getComputedStyle(probe).backgroundColor; probe.remove();
     return colour.match(/\\d+/g).slice(0, 3).map(Number); })()"""
 
