@@ -56,8 +56,8 @@ EM_JS(void, kruhyRemoveElement, (int element), {
     removed.remove();
 });
 
-EM_JS(void, kruhyFocus, (int element), {
-    Module.kruhyElements[element].focus();
+EM_JS(void, kruhyFocus, (int element, int scroll), {
+    Module.kruhyElements[element].focus({preventScroll: !scroll});
 });
 
 EM_JS(int, kruhyFocusedElement, (), {
@@ -137,7 +137,12 @@ void listen(int element, const char* type, PageEvent* event)
 
 void focus(int element)
 {
-    kruhyFocus(element);
+    kruhyFocus(element, 1);
+}
+
+void focusInPlace(int element)
+{
+    kruhyFocus(element, 0);
 }
 
 int focusedElement()
@@ -173,7 +178,8 @@ void Control::SetEnabled(bool enabled)
         page::setAttribute(m_element, "disabled", "");
 }
 
+// As on the desktops, the focus moves and the view does not: the page is not scrolled to the control.
 void Control::SetFocus()
 {
-    page::focus(m_element);
+    page::focusInPlace(m_element);
 }

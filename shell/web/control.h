@@ -22,6 +22,8 @@ void append(int parent, int element);
 // Calls `event` each time the element raises the event `type`; the page's own default stays.
 void listen(int element, const char* type, PageEvent* event);
 void focus(int element);
+// Focuses the element without scrolling the page to it.
+void focusInPlace(int element);
 int focusedElement();
 // What runs after each event has been handled: showing what it drew.
 void setAfterEachEvent(std::function<void()> after);

@@ -4,9 +4,10 @@
 # build's files, the loader names this build's module, and sw.js names the build and lists its files.
 #
 #   cmake -DPROGRAM=folder-of-kruhy.js-and-kruhy.wasm -DSOURCE=shell/web -DICONS=folder-of-the-icons
-#         -DICON_SIZES=16,32,... -DSITE=output-folder -P site.cmake
+#         -DICON_SIZES=16,32,... -DSUPPORT=the-check-of-what-the-program-needs.js -DSITE=output-folder
+#         -P site.cmake
 
-foreach(setting PROGRAM SOURCE ICONS ICON_SIZES SITE)
+foreach(setting PROGRAM SOURCE ICONS ICON_SIZES SUPPORT SITE)
     if(NOT DEFINED ${setting})
         message(FATAL_ERROR "site.cmake needs -D${setting}=...")
     endif()
@@ -64,6 +65,7 @@ file(REMOVE ${SITE}/manifest.tmp)
 write_named(KRUHY_MANIFEST kruhy webmanifest "${manifest}")
 
 copy_named(KRUHY_STYLE kruhy css ${SOURCE}/kruhy.css)
+copy_named(KRUHY_SUPPORT kruhy.support js ${SUPPORT})
 copy_named(KRUHY_MODULE kruhy wasm ${PROGRAM}/kruhy.wasm)
 
 # The loader asks for its own build's module, by the name given here, never by a guess.

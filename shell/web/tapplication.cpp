@@ -48,9 +48,14 @@ void TApplication::Initialize()
     kruhyRegisterServiceWorker();
 }
 
+// The page's factor from then on is the one at which the window's client area fits.
 bool TApplication::readForm(TForm1& form)
 {
-    return LayoutReader(form).read("TFORM1");
+    if (!LayoutReader(form).read("TFORM1"))
+        return false;
+    const TRect client = form.ClientRect();
+    m_scale.setFormSize({client.Right - client.Left, client.Bottom - client.Top});
+    return true;
 }
 
 // The window is shown; the page's own loop runs the events once main has returned.

@@ -2,6 +2,7 @@
 
 #include "shell/common/applicationsteps.h"
 #include "shell/web/errorreport.h"
+#include "shell/web/pagescale.h"
 #include "shell/web/tform1.h"
 
 #include <string>
@@ -31,6 +32,7 @@ private:
 
     void answered(bool ignore);
 
+    PageScale m_scale;
     ErrorReport m_report;
     bool m_ended = false;
     PageEvent m_restart;

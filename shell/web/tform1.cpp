@@ -40,7 +40,8 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
-// The focus starts on the first control of the focus order.
+// The focus starts on the first control of the focus order. The page opens at the form's top left
+// corner, also where that control lies beyond a viewport too small for the form.
 void TForm1::Show()
 {
     page::removeAttribute(m_element, "hidden");

@@ -28,21 +28,12 @@ EM_JS(void, kruhyFillPixels, (int element, int left, int top, int width, int hei
     canvas.kruhyContext.fillRect(left, top, width, height);
 });
 
-// The canvas's own size is the surface's; on the page it takes the largest whole number of device
-// pixels per surface pixel that its CSS size holds, so that every surface pixel is a block of one
-// colour. At a whole device pixel ratio that is exactly its size in CSS pixels.
-EM_JS(void, kruhyFitCanvas, (int element, int width, int height), {
+// The canvas's own size is the surface's, as is its size on the form, so the page's whole factor shows
+// each surface pixel as a block of that many device pixels each way.
+EM_JS(void, kruhySetCanvasSize, (int element, int width, int height), {
     const canvas = Module.kruhyElements[element];
     canvas.width = width;
     canvas.height = height;
-    const fit = () => {
-        const ratio = window.devicePixelRatio || 1;
-        const factor = Math.max(1, Math.floor(ratio));
-        canvas.style.width = width * factor / ratio + "px";
-        canvas.style.height = height * factor / ratio + "px";
-    };
-    fit();
-    window.addEventListener("resize", fit);
 });
 
 namespace {
@@ -95,7 +86,7 @@ TCanvas& TImage::Canvas()
 {
     if (!m_canvas) {
         m_canvas = std::make_unique<TCanvas>(Width(), Height());
-        kruhyFitCanvas(element(), Width(), Height());
+        kruhySetCanvasSize(element(), Width(), Height());
         m_changed = m_canvas->bounds();
         m_canvas->setChangeHandler([this](const TRect& change) { m_changed = m_changed.united(change); });
     }

@@ -337,6 +337,23 @@ class Page:
         left, top, width, height = self.rect(selector)
         return self.screenshot(left, top, width, height)
 
+    def set_device_pixel_ratio(self, ratio):
+        self.set_viewport(*VIEWPORT, ratio)
+
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        """The viewport's size in CSS pixels and its device pixel ratio; `mobile` also asks for a phone's
+        or a tablet's handling of the page's viewport settings and for a touch screen, where the engine
+        emulates them."""
+        raise NotImplementedError
+
+    def tap(self, x, y):
+        """A tap of one finger at a point of the viewport: touch input only, no mouse."""
+        raise NotImplementedError
+
+    def tap_on(self, selector):
+        left, top, width, height = self.rect(selector)
+        self.tap(left + width / 2, top + height / 2)
+
     def focused(self):
         """What has the focus: its text or its accessible name, and its tag."""
         return self.evaluate("""(() => { const e = document.activeElement;
@@ -407,9 +424,14 @@ class ChromiumPage(Page):
                          clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})["data"]
         return Picture.from_png(base64.b64decode(data))
 
-    def set_device_pixel_ratio(self, ratio):
-        self.call("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-                  deviceScaleFactor=ratio, mobile=False)
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=mobile)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5)
+
+    def tap(self, x, y):
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def accessibility_tree(self):
         return self.call("Accessibility.getFullAXTree")["nodes"]
@@ -478,6 +500,11 @@ class InputActions:
                       "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
                                   {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
 
+    def tap(self, x, y):
+        self.actions({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+                      "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                                  {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+
     def press(self, key, shift=False):
         value = self.KEYS[key]
         steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
@@ -530,9 +557,11 @@ class FirefoxPage(InputActions, Page):
                          clip={"type": "box", "x": left, "y": top, "width": width, "height": height})["data"]
         return Picture.from_png(base64.b64decode(data))
 
-    def set_device_pixel_ratio(self, ratio):
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        # Firefox on the desktop has no mobile mode: the page's viewport settings are not applied, and
+        # the touch actions below stand in for the screen.
         self.call("browsingContext.setViewport", context=self.context,
-                  viewport={"width": VIEWPORT[0], "height": VIEWPORT[1]}, devicePixelRatio=ratio)
+                  viewport={"width": width, "height": height}, devicePixelRatio=ratio)
 
     def close(self):
         self.call("browsingContext.close", context=self.context)

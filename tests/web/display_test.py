@@ -108,7 +108,7 @@ class ScreenTest(PageTest):
         self.assertIsNotNone(blocks, "a surface pixel is not one 2 × 2 block of one colour")
         self.assert_pictures_equal(blocks, desktop_picture("basic.png"), "the first basic picture at ratio 2")
 
-    def test_fractional_ratios_take_the_largest_whole_factor(self):
+    def test_fractional_ratios_take_the_whole_factor_that_fits(self):
         for ratio, factor in ((1.25, 1), (1.5, 1), (2.5, 2)):
             with self.subTest(ratio=ratio):
                 page = self.open(ratio=ratio)

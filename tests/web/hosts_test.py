@@ -3,6 +3,7 @@ returning visitor at the next load whatever the host says of its files' freshnes
 whole without the network; and the page works unchanged under a strict Content-Security-Policy,
 with no violation reported."""
 
+import re
 import json
 import os
 import shutil
@@ -34,7 +35,8 @@ VIOLATIONS = """
 
 
 def program_files(files):
-    return {name for name in files if name.endswith((".js", ".wasm"))}
+    """The program's loader and module; the check of what the browser can run is the same in every build."""
+    return {name for name in files if re.fullmatch(r"kruhy\.[0-9a-f]+\.(js|wasm)", name)}
 
 
 def deploy(build, folder, age=0):
@@ -58,7 +60,7 @@ class UpdateTest(PageTest):
     # What the page has loaded of the program's files, and the caches that the page's origin holds:
     # their contents only while there is one cache, so that a cache being removed is never opened again.
     LOADED = ("performance.getEntriesByType('resource').map(entry => new URL(entry.name).pathname.slice(1))"
-              ".filter(name => /[.](js|wasm)$/.test(name))")
+              ".filter(name => /^kruhy[.][0-9a-f]+[.](js|wasm)$/.test(name))")
     CACHES = """caches.keys().then(async names => names.length !== 1 ? names :
         [names[0], (await (await caches.open(names[0])).keys()).map(request => new URL(request.url).pathname.slice(1))])"""
 

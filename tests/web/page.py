@@ -22,6 +22,7 @@ DIALOG = "dialog.report"
 REPORT_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 ENDED = "Program sa skončil."
 ENTRY_NAME = "Zvoľ veľkosť kruhu, ale maximálne 210. ({})"
+STARTED = "!!(document.querySelector('main.form:not([hidden])') || document.querySelector('dialog[open]'))"
 
 # The page's timers under the test's control: setInterval and setTimeout keep their callbacks, which
 # run only when the test advances the clock, each at its due time, in order, and performance.now()
@@ -106,17 +107,22 @@ class PageTest(unittest.TestCase):
     def chromium(self):
         return self.browser.name == "chromium"
 
-    def open(self, fake_clock=False, url=None, ratio=1):
-        """A new tab with the page, once the program has shown its window or its report."""
+    def open(self, fake_clock=False, url=None, ratio=1, viewport=browser.VIEWPORT, mobile=False, preload=None,
+             started=STARTED):
+        """A new tab with the page, once the program has shown its window or its report (or what
+        `started` waits for), in a viewport of that size in CSS pixels at that device pixel ratio."""
         page = self.browser.new_page()
         self.addCleanup(page.close)
-        if ratio != 1:
+        if tuple(viewport) != browser.VIEWPORT or mobile:
+            page.set_viewport(*viewport, ratio, mobile)
+        elif ratio != 1:
             page.set_device_pixel_ratio(ratio)
         if fake_clock:
             page.preload(FAKE_CLOCK)
+        if preload:
+            page.preload(preload)
         page.goto(url or self.server.url)
-        page.wait("!!(document.querySelector('main.form:not([hidden])') || document.querySelector('dialog[open]'))",
-                  what="the program's window or its report")
+        page.wait(started, what="the program's window or its report")
         self.page = page
         return page
 

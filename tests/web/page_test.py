@@ -21,6 +21,9 @@ class WindowTest(PageTest):
         page = self.open()
         self.assertEqual(page.evaluate("document.title"), "Form1")
         self.assertEqual(page.evaluate("document.documentElement.lang"), "sk")
+        # What search engines and link previews show: what the program is, in Slovak.
+        description = page.evaluate("document.querySelector('meta[name=description]').content")
+        self.assertTrue(description.startswith("kruhy: malý kresliaci program."), description)
         # Every control at its stored place, of its stored size; labels size themselves to their text.
         for name, component in layout().items():
             if component["class"] == "TTimer":
