@@ -705,18 +705,24 @@ class WebKitPage(InputActions, Page):
     def __init__(self, browser):
         self.browser = browser
         self.ratio = 1
+        self.viewport = VIEWPORT
+        self.loaded = False
         self.preloads = []
         self.open_window(browser.driver(1))
 
     def open_window(self, driver):
         self.driver = driver
         self.window = driver.command("POST", "/window/new", {"type": "window"}, window=driver.home)["handle"]
-        self.call("POST", "/window/rect", {**self.WINDOW, "width": VIEWPORT[0], "height": VIEWPORT[1]})
+        self.size_window(*self.viewport)
+
+    def size_window(self, width, height):
+        """Sizes the window so that its content, the viewport, is width × height CSS pixels."""
+        self.call("POST", "/window/rect", {**self.WINDOW, "width": width, "height": height})
         # The toolbar takes part of the window's height: the window grows by as much.
-        width, height = self.evaluate("[innerWidth, innerHeight]")
-        if (width, height) != VIEWPORT:
-            self.call("POST", "/window/rect", {**self.WINDOW, "width": 2 * VIEWPORT[0] - width,
-                                               "height": 2 * VIEWPORT[1] - height})
+        shown = tuple(self.evaluate("[innerWidth, innerHeight]"))
+        if shown != (width, height):
+            self.call("POST", "/window/rect", {**self.WINDOW, "width": 2 * width - shown[0],
+                                               "height": 2 * height - shown[1]})
 
     def call(self, method, path, body=None):
         return self.driver.command(method, path, body, window=self.window)
@@ -729,6 +735,7 @@ class WebKitPage(InputActions, Page):
         return urllib.parse.urlunsplit(address._replace(query=f"{address.query}&{query}" if address.query else query))
 
     def goto(self, url):
+        self.loaded = True
         self.call("POST", "/url", {"url": self.with_preloads(url)})
         self.wait("document.readyState === 'complete'", what=f"{url} loaded")
 
@@ -763,19 +770,34 @@ class WebKitPage(InputActions, Page):
         shown, so the page shows two more frames first, the second after what the first drew."""
         self.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))")
         picture = Picture.from_png(base64.b64decode(self.call("GET", "/screenshot")))
-        scale = picture.width / VIEWPORT[0]
+        scale = picture.width / self.viewport[0]
         box = tuple(round(v * scale) for v in (left, top, left + width, top + height))
         return Picture(picture.image.crop(box))
 
-    def set_device_pixel_ratio(self, ratio):
-        """A whole ratio is GTK's scale of a browser of its own; WebKitGTK knows no fractional one."""
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        """A whole ratio is GTK's scale of a browser of its own; WebKitGTK knows no fractional one. WebKitGTK
+        is a desktop engine: it applies no page's viewport settings as a phone's does, so `mobile` changes
+        nothing here, and the touch actions stand in for the screen."""
         if ratio != int(ratio):
             raise unittest.SkipTest(f"WebKitGTK's scale is a whole number, so a device pixel ratio of {ratio} "
                                     f"cannot be set (its WebDriver has no command for it)")
         if ratio != self.ratio:
+            if self.loaded:
+                raise unittest.SkipTest("a page cannot move to another device pixel ratio in WebKitGTK here: "
+                                        "each whole ratio is a browser of its own")
             self.close()
-            self.ratio = int(ratio)
+            self.ratio, self.viewport = int(ratio), (width, height)
             self.open_window(self.browser.driver(self.ratio))
+        elif (width, height) != self.viewport:
+            self.viewport = (width, height)
+            self.size_window(width, height)
+        shown = tuple(self.evaluate("[innerWidth, innerHeight]"))
+        if shown != (width, height):
+            raise unittest.SkipTest(f"WebKitGTK's window is no smaller than its toolbar: the viewport is "
+                                    f"{shown[0]} × {shown[1]} CSS pixels, not {width} × {height}")
+
+    def tap(self, x, y):
+        raise unittest.SkipTest("WebKitGTK's WebDriver delivers a touch pointer's actions as a mouse's")
 
     def close(self):
         try:
@@ -797,7 +819,7 @@ class WebKit(Browser):
         self.drivers = {}
         try:
             read, write = os.pipe()
-            self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "4096x2304x24",
+            self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "4096x3072x24",
                                              "-nolisten", "tcp"], pass_fds=(write,), stdout=self.log,
                                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                             start_new_session=True)

@@ -1,4 +1,4 @@
-"""The page on screens of every size and ratio (KRUHY_BROWSER: chromium or firefox): the whole factor at
+"""The page on screens of every size and ratio (KRUHY_BROWSER: chromium, firefox or webkit): the whole factor at
 which it shows the form, each surface pixel a block of that many device pixels each way, checked on
 real screenshots; the scroll bars; the dialog within the viewport; phones and tablets driven by touch
 alone; the window's face around the drawing area; and what a browser that cannot run the program
@@ -71,13 +71,20 @@ FACE = """(() => { const probe = document.createElement('div');
     return colour.match(/\\d+/g).slice(0, 3).map(Number); })()"""
 
 
-def drawing_area(page, viewport, factor):
+# The CSS pixels at the viewport's right and bottom edges over which an overlay scroll bar is drawn for a
+# while after a scroll (WebKitGTK's), where the page scrolls.
+OVERLAY_SCROLL_BAR = 16
+
+
+def drawing_area(page, viewport, factor, scrolls=False):
     """The part of the surface that the viewport shows from its top left corner, as its screenshot has
-    it at the factor: the blocks, or None where one is not of one colour; and the screenshot."""
+    it at the factor, less what a scroll bar may cover where the page `scrolls`: the blocks, or None where
+    one is not of one colour; and the screenshot."""
     shot = page.screenshot(0, 0, *viewport)
+    bar = round(OVERLAY_SCROLL_BAR * shot.width / viewport[0]) if scrolls else 0
     left, top = (place * factor for place in IMAGE_PLACE)
-    width = min(SURFACE[0], (shot.width - left) // factor)
-    height = min(SURFACE[1], (shot.height - top) // factor)
+    width = min(SURFACE[0], (shot.width - bar - left) // factor)
+    height = min(SURFACE[1], (shot.height - bar - top) // factor)
     area = browser.Picture(shot.image.crop((left, top, left + width * factor, top + height * factor)))
     return area.scaled_down(factor), shot
 
@@ -140,7 +147,7 @@ class ScaleTest(PageTest):
                 self.click_in_view("#Button2")
                 self.advance(1000)
                 page.evaluate("scrollTo(0, 0) || true")
-                blocks, shot = drawing_area(page, viewport, factor)
+                blocks, shot = drawing_area(page, viewport, factor, scrolls=not fits(viewport, ratio, factor))
                 self.assertIsNotNone(blocks, f"a surface pixel is not one {factor} × {factor} block")
                 expected = desktop_picture("basic.png")
                 expected = browser.Picture(expected.image.crop((0, 0, blocks.width, blocks.height)))
