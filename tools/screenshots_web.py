@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
-from page import FAKE_CLOCK  # noqa: E402
+from page import FAKE_CLOCK, RUNNING  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1])
 OUT = os.path.abspath(sys.argv[2])
@@ -20,7 +20,7 @@ def open_page(session, url):
     page = session.new_page()
     page.preload(FAKE_CLOCK)
     page.goto(url)
-    page.wait("!!document.querySelector('main.form:not([hidden])')", what="the window")
+    page.wait(RUNNING, what="the window")
     return page
 
 

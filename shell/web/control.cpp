@@ -1,20 +1,36 @@
 #include "shell/web/control.h"
 
+#include "modes/errors.h"
+
 #include <emscripten.h>
 
-// The page's script keeps the elements in one list, the body first, so that the program refers to
-// each by its place in that list.
+// The page's script keeps the elements in one list, the body first (moduleloader.js), so that the
+// program refers to each by its place in that list.
 EM_JS(int, kruhyCreateElement, (int parent, const char* tag, const char* className), {
-    if (!Module.kruhyElements) {
-        Module.kruhyElements = [document.body];
-        Module.kruhyText = new TextDecoder();
-    }
     const element = document.createElement(UTF8ToString(tag));
     const name = UTF8ToString(className);
     if (name)
         element.className = name;
     Module.kruhyElements[parent].append(element);
     return Module.kruhyElements.push(element) - 1;
+});
+
+EM_JS(int, kruhyFindElement, (const char* id, int length), {
+    const element = document.getElementById(Module.kruhyText.decode(HEAPU8.subarray(id, id + length)));
+    return element ? Module.kruhyElements.push(element) - 1 : -1;
+});
+
+// The clicks are delivered again, as the page delivers a click, while the entries' texts of each are
+// what the program reads of them (tedit.cpp).
+EM_JS(void, kruhyHandleEarlyInput, (), {
+    const clicks = window.kruhyTakeEarlyInput ? window.kruhyTakeEarlyInput() : [];
+    for (const click of clicks) {
+        const button = document.getElementById(click.button);
+        Module.kruhyEntryTexts = click.texts;
+        if (button)
+            button.click();
+    }
+    Module.kruhyEntryTexts = null;
 });
 
 EM_JS(void, kruhySetAttribute, (int element, const char* name, const char* value, int length), {
@@ -64,16 +80,6 @@ EM_JS(int, kruhyFocusedElement, (), {
     return Module.kruhyElements.indexOf(document.activeElement);
 });
 
-EM_JS(void, kruhySetBounds, (int element, int left, int top, int width, int height), {
-    const style = Module.kruhyElements[element].style;
-    style.left = left + "px";
-    style.top = top + "px";
-    if (width >= 0) {
-        style.width = width + "px";
-        style.height = height + "px";
-    }
-});
-
 namespace {
 
 std::function<void()>& afterEachEvent()
@@ -103,6 +109,16 @@ void setAfterEachEvent(std::function<void()> after)
 int createElement(int parent, const char* tag, const char* className)
 {
     return kruhyCreateElement(parent, tag, className);
+}
+
+int findElement(std::string_view id)
+{
+    return kruhyFindElement(id.data(), static_cast<int>(id.size()));
+}
+
+void handleEarlyInput()
+{
+    kruhyHandleEarlyInput();
 }
 
 void setAttribute(int element, const char* name, const std::string& value)
@@ -152,22 +168,20 @@ int focusedElement()
 
 } // namespace page
 
-Control::Control(std::string name, int element)
+// A page without the control's element is not this build's: the program cannot run on it.
+Control::Control(std::string name)
     : Component(std::move(name))
-    , m_element(element)
+    , m_element(page::findElement(Name()))
 {
-    // The page knows each control by its name, as the layout does.
-    page::setAttribute(m_element, "id", Name());
+    if (m_element < 0)
+        throw Exception("The page has no element " + Name());
 }
 
-void Control::SetBounds(int left, int top, int width, int height)
+// The page's style sheet puts the control at its place, from the same layout.
+void Control::SetBounds(int, int, int width, int height)
 {
     m_width = width;
     m_height = height;
-    if (autoSize())
-        kruhySetBounds(m_element, left, top, -1, -1);
-    else
-        kruhySetBounds(m_element, left, top, width, height);
 }
 
 void Control::SetEnabled(bool enabled)

@@ -10,7 +10,7 @@ LayoutReader::LayoutReader(TForm1& form)
 {
 }
 
-// The window owns the control, which stands at its stored place with its stored size.
+// The window owns the control, which the page shows at its stored place with its stored size.
 template<typename T>
 T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& component)
 {
@@ -21,25 +21,25 @@ T* LayoutReader::place(std::unique_ptr<T> control, const ComponentLayout& compon
 template<>
 TImage* LayoutReader::make<TImage>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TImage>(component.name, m_form.element()), component);
+    return place(std::make_unique<TImage>(component.name), component);
 }
 
 template<>
 TButton* LayoutReader::make<TButton>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TButton>(component.name, m_form.element(), component.Caption), component);
+    return place(std::make_unique<TButton>(component.name), component);
 }
 
 template<>
 TEdit* LayoutReader::make<TEdit>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TEdit>(component.name, m_form.element(), component.Text), component);
+    return place(std::make_unique<TEdit>(component.name), component);
 }
 
 template<>
 TLabel* LayoutReader::make<TLabel>(const ComponentLayout& component)
 {
-    return place(std::make_unique<TLabel>(component.name, m_form.element(), component.Caption), component);
+    return place(std::make_unique<TLabel>(component.name), component);
 }
 
 template<>
@@ -61,7 +61,7 @@ void LayoutReader::setTabOrder(std::vector<Control*> order)
 
 void LayoutReader::setFormProperties(const FormLayout& layout)
 {
-    m_form.setLayout(layout.Caption, layout.ClientWidth, layout.ClientHeight);
+    m_form.setLayout(layout.ClientWidth, layout.ClientHeight);
 }
 
 // After the makers of the components, which the shared builder calls.
@@ -71,6 +71,5 @@ bool LayoutReader::read(std::string_view name)
     if (!text)
         return false;
     buildForm(m_form, FormLayout::read(*text), *this);
-    m_form.describeForScreenReaders();
     return true;
 }

@@ -13,11 +13,11 @@ struct FormLayout;
 // The stored layout of that name, built into the program; none in the variant built without it.
 std::optional<std::string_view> storedLayout(std::string_view name);
 
-// Reads a TForm1's stored layout, built into the program, and makes its components on the page's own
-// elements and timers, owned by the window, with their stored values. Which components, in which
-// order, and how their events and references are bound is the shared form builder's; the layout's
-// values and names are read and checked below the shell, and what the window does not know is an
-// EReadError there.
+// Reads a TForm1's stored layout, built into the program, and makes its components over the page's
+// elements that the build rendered from the same layout, and over the page's timers, owned by the
+// window. Which components, in which order, and how their events and references are bound is the
+// shared form builder's; the layout's values and names are read and checked below the shell, and what
+// the window does not know is an EReadError there.
 class LayoutReader {
 public:
     explicit LayoutReader(TForm1& form);

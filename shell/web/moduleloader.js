@@ -13,3 +13,7 @@ Module.instantiateWasm = (imports, receive) => {
         .catch(reason => console.error("kruhy: " + reason));
     return {};
 };
+
+// The page's elements that the program knows, by number: the body first (control.cpp).
+Module.kruhyElements = [document.body];
+Module.kruhyText = new TextDecoder();

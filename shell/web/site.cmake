@@ -3,11 +3,14 @@
 # new build's name and any host may keep such a file for as long as it likes. index.html names this
 # build's files, the loader names this build's module, and sw.js names the build and lists its files.
 #
+# The window's part of the page comes from the renderer of the stored layout (formmarkup.h): the
+# page's title, the form's markup, and the rules of its places, which join the page's style sheet.
+#
 #   cmake -DPROGRAM=folder-of-kruhy.js-and-kruhy.wasm -DSOURCE=shell/web -DICONS=folder-of-the-icons
-#         -DICON_SIZES=16,32,... -DSUPPORT=the-check-of-what-the-program-needs.js -DSITE=output-folder
-#         -P site.cmake
+#         -DICON_SIZES=16,32,... -DSUPPORT=the-check-of-what-the-program-needs.js
+#         -DFORM=folder-of-the-rendered-form -DSITE=output-folder -P site.cmake
 
-foreach(setting PROGRAM SOURCE ICONS ICON_SIZES SUPPORT SITE)
+foreach(setting PROGRAM SOURCE ICONS ICON_SIZES SUPPORT FORM SITE)
     if(NOT DEFINED ${setting})
         message(FATAL_ERROR "site.cmake needs -D${setting}=...")
     endif()
@@ -64,7 +67,12 @@ file(READ ${SITE}/manifest.tmp manifest)
 file(REMOVE ${SITE}/manifest.tmp)
 write_named(KRUHY_MANIFEST kruhy webmanifest "${manifest}")
 
-copy_named(KRUHY_STYLE kruhy css ${SOURCE}/kruhy.css)
+file(READ ${FORM}/title.txt KRUHY_TITLE)
+file(READ ${FORM}/markup.html KRUHY_FORM)
+file(READ ${SOURCE}/kruhy.css style)
+file(READ ${FORM}/style.css form_style)
+write_named(KRUHY_STYLE kruhy css "${style}${form_style}")
+copy_named(KRUHY_EARLY_INPUT kruhy.input js ${SOURCE}/earlyinput.js)
 copy_named(KRUHY_SUPPORT kruhy.support js ${SUPPORT})
 copy_named(KRUHY_MODULE kruhy wasm ${PROGRAM}/kruhy.wasm)
 

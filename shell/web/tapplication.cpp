@@ -58,10 +58,12 @@ bool TApplication::readForm(TForm1& form)
     return true;
 }
 
-// The window is shown; the page's own loop runs the events once main has returned.
+// The window is shown, and the clicks made on it before the program ran are handled; the page's own
+// loop runs the events once main has returned, so none comes between.
 int TApplication::runEventLoop(TForm1& mainForm)
 {
     mainForm.Show();
+    page::handleEarlyInput();
     return 0;
 }
 

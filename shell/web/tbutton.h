@@ -9,15 +9,12 @@
 // page's own buttons do; the window has no default button, so Enter elsewhere activates nothing.
 class TButton : public Control {
 public:
-    TButton(std::string name, int parent, const std::string& caption);
+    explicit TButton(std::string name);
 
     // What a click does; the form runs it and reports what escapes it.
     std::function<void()> OnClick;
     void Click();
 
-    const std::string& Caption() const { return m_caption; }
-
 private:
-    std::string m_caption;
     PageEvent m_clicked;
 };

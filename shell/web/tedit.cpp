@@ -4,7 +4,9 @@
 
 // The entry's value in UTF-8, kept by the page's script for the copy that follows; its length in bytes.
 EM_JS(int, kruhyEncodeEntry, (int element), {
-    Module.kruhyEncoded = new TextEncoder().encode(Module.kruhyElements[element].value);
+    const entry = Module.kruhyElements[element];
+    const then = Module.kruhyEntryTexts;
+    Module.kruhyEncoded = new TextEncoder().encode(then && entry.id in then ? then[entry.id] : entry.value);
     return Module.kruhyEncoded.length;
 });
 
@@ -14,13 +16,9 @@ EM_JS(void, kruhyTakeEncoded, (char* text), {
     Module.kruhyEncoded = null;
 });
 
-TEdit::TEdit(std::string name, int parent, const std::string& text)
-    : Control(std::move(name), page::createElement(parent, "input", "control edit"))
+TEdit::TEdit(std::string name)
+    : Control(std::move(name))
 {
-    page::setAttribute(element(), "type", "text");
-    page::setAttribute(element(), "value", text);
-    page::setAttribute(element(), "autocomplete", "off");
-    page::setAttribute(element(), "spellcheck", "false");
 }
 
 // One copy of the text in the program's memory, however long it is.

@@ -7,8 +7,9 @@
 // A plain one-line entry: any text, of any length, without a filter. Enter in it does nothing.
 class TEdit : public Control {
 public:
-    TEdit(std::string name, int parent, const std::string& text);
+    explicit TEdit(std::string name);
 
-    // The text as typed, in UTF-8.
+    // The text as typed, in UTF-8; while a click made before the program ran is handled, the text as it
+    // was at that click.
     std::string Text() const;
 };

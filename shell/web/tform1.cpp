@@ -1,52 +1,40 @@
 #include "shell/web/tform1.h"
 
 #include "shell/common/screenreader.h"
-
-#include <emscripten.h>
+#include "shell/web/formmarkup.h"
 
 TForm1* Form1 = nullptr;
 
-EM_JS(void, kruhySetTitle, (const char* title), {
-    document.title = UTF8ToString(title);
-});
-
-EM_JS(void, kruhySetSize, (int element, int width, int height), {
-    const style = Module.kruhyElements[element].style;
-    style.width = width + "px";
-    style.height = height + "px";
-});
-
-// The form is in the page from the start, hidden until it is shown, so that the components can be
-// placed on it as the layout is read. Its first element is a heading that takes no room, the window's
-// caption, which a title bar would show. Beside it, a polite live region that takes no room tells
-// screen readers what each command has set drawing.
+// The form is in the page from the first frame, busy until the program runs, with its controls and,
+// beside it, a polite live region that takes no room, which tells screen readers what each command has
+// set drawing.
 TForm1::TForm1(FormOwner& owner)
     : Form1Base(owner, nullptr)
-    , m_element(page::createElement(0, "main", "form"))
-    , m_heading(page::createElement(m_element, "h1", "heading"))
-    , m_announcement(page::createElement(0, "div", "announcement"))
+    , m_element(page::findElement(formmarkup::formId))
+    , m_announcement(page::findElement(formmarkup::announcementId))
 {
-    page::setAttribute(m_element, "hidden", "");
-    page::setAttribute(m_announcement, "aria-live", "polite");
 }
 
 // The form's elements leave the page with it: a window whose building failed goes at once, and its
 // controls' listeners must not outlive them.
 TForm1::~TForm1()
 {
-    page::removeElement(m_element);
-    page::removeElement(m_announcement);
+    for (const int element : {m_element, m_announcement}) {
+        if (element >= 0)
+            page::removeElement(element);
+    }
     if (Form1 == this)
         Form1 = nullptr;
 }
 
-// The focus starts on the first control of the focus order. The page opens at the form's top left
-// corner, also where that control lies beyond a viewport too small for the form.
+// The focus starts on the first control of the focus order, where the page put it, unless it has been
+// moved into the form before the program ran. The page opens at the form's top left corner, also where
+// that control lies beyond a viewport too small for the form.
 void TForm1::Show()
 {
-    page::removeAttribute(m_element, "hidden");
+    page::removeAttribute(m_element, "aria-busy");
     paint();
-    if (!m_tabOrder.empty())
+    if (!m_tabOrder.empty() && page::focusedElement() <= 0)
         m_tabOrder.front()->SetFocus();
 }
 
@@ -65,35 +53,18 @@ void TForm1::paint()
         Image1->paint();
 }
 
-// The window's caption is the page's title and its heading. The page has no place of its own on the screen, so the
-// stored position is not applied.
-void TForm1::setLayout(const std::string& caption, int clientWidth, int clientHeight)
+// The page's form has the client size from the build; the page has no place of its own on the screen,
+// so the stored position is not applied.
+void TForm1::setLayout(int clientWidth, int clientHeight)
 {
-    kruhySetTitle(caption.c_str());
-    page::setText(m_heading, caption);
-    kruhySetSize(m_element, clientWidth, clientHeight);
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
 }
 
-// Tab follows the page's order of the elements, so the controls that take the focus are put in the
-// focus order, after those that take none.
+// Tab follows the page's order of the elements, which the build made the focus order.
 void TForm1::setTabOrder(std::vector<Control*> order)
 {
     m_tabOrder = std::move(order);
-    for (Control* control : m_tabOrder)
-        page::append(m_element, control->element());
-}
-
-// Each label labels the entry below it, and the entry is named after the label and the button that
-// reads it, since both labels read the same. The drawing area is an image with a name.
-void TForm1::describeForScreenReaders()
-{
-    forEachEntry([](TLabel& label, const TEdit& edit, const TButton& button) {
-        label.setBuddy(edit);
-        page::setAttribute(edit.element(), "aria-label", entryName(label.Caption(), button.Caption()));
-    });
-    Image1->describe(std::string(drawingAreaName()), std::string(drawingDescription(runningDrawing(*this))));
 }
 
 void TForm1::commandCompleted()

@@ -23,7 +23,8 @@ struct WebComponents {
 };
 
 // The program's one window: the shared form over the page's elements. On the page it is the form's
-// element, which holds its controls; it owns its components.
+// element, which holds its controls, as the build rendered it from the stored layout (formmarkup.h);
+// the program without its layout has none. It owns its components.
 class TForm1 : public Form1Base<WebComponents>, public OwnedComponents<Component> {
 public:
     explicit TForm1(FormOwner& owner);
@@ -37,11 +38,9 @@ public:
     // Shows what the handlers drew since the last call.
     void paint();
 
-    // What the layout reader gives the window: its own values, its components, and the focus order.
-    void setLayout(const std::string& caption, int clientWidth, int clientHeight);
+    // What the layout reader gives the window: its client size, and the focus order.
+    void setLayout(int clientWidth, int clientHeight);
     void setTabOrder(std::vector<Control*> order);
-    // Names the entries after their labels and buttons for screen readers, once the references are bound.
-    void describeForScreenReaders();
 
     TRect ClientRect() const override;
 
@@ -54,7 +53,6 @@ private:
     void announce(const std::string& words);
 
     int m_element;
-    int m_heading;
     int m_announcement;
     bool m_announceVariant = false;
     int m_clientWidth = 0;

@@ -28,14 +28,6 @@ EM_JS(void, kruhyFillPixels, (int element, int left, int top, int width, int hei
     canvas.kruhyContext.fillRect(left, top, width, height);
 });
 
-// The canvas's own size is the surface's, as is its size on the form, so the page's whole factor shows
-// each surface pixel as a block of that many device pixels each way.
-EM_JS(void, kruhySetCanvasSize, (int element, int width, int height), {
-    const canvas = Module.kruhyElements[element];
-    canvas.width = width;
-    canvas.height = height;
-});
-
 namespace {
 
 // The colour of the area's pixels when they are all of one, as 0xRRGGBB. The first row that differs
@@ -70,10 +62,9 @@ std::optional<std::uint32_t> oneColour(const TCanvas& canvas, const TRect& area)
 
 } // namespace
 
-TImage::TImage(std::string name, int parent)
-    : Control(std::move(name), page::createElement(parent, "canvas", "control image"))
+TImage::TImage(std::string name)
+    : Control(std::move(name))
 {
-    page::setAttribute(element(), "role", "img");
 }
 
 void TImage::describe(const std::string& name, const std::string& description)
@@ -86,7 +77,6 @@ TCanvas& TImage::Canvas()
 {
     if (!m_canvas) {
         m_canvas = std::make_unique<TCanvas>(Width(), Height());
-        kruhySetCanvasSize(element(), Width(), Height());
         m_changed = m_canvas->bounds();
         m_canvas->setChangeHandler([this](const TRect& change) { m_changed = m_changed.united(change); });
     }

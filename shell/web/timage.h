@@ -8,12 +8,12 @@
 #include <memory>
 
 // The picture control: a canvas of the surface's size that owns the drawing surface, made with the
-// control's size at the first read of Canvas(). The page shows the canvas's pixels unfiltered, each
+// control's size at the first read of Canvas(); the page's canvas has that size from the build. The page shows the canvas's pixels unfiltered, each
 // surface pixel a whole block of device pixels; only what a drawing call changed is copied to it, or
 // filled in its colour when it is all of one.
 class TImage : public Control {
 public:
-    TImage(std::string name, int parent);
+    explicit TImage(std::string name);
 
     TCanvas& Canvas();
 

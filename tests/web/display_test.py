@@ -6,7 +6,7 @@ import re
 import unittest
 
 import browser
-from page import (CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, WHITE, PageTest, desktop_picture)
+from page import (CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, RUNNING, WHITE, PageTest, desktop_picture)
 
 CAPTIONS = {"Button1": "Zmaž", "Button2": "Základný obrázok", "Button3": "Snake", "Button4": "Veľkosť"}
 
@@ -137,7 +137,7 @@ class ScreenTest(PageTest):
         self.addCleanup(page.close)
         page.call("Page.setFontSizes", fontSizes={"standard": 24, "fixed": 20})
         page.goto(self.server.url)
-        page.wait("!!document.querySelector('main.form:not([hidden])')")
+        page.wait(RUNNING)
         for name in CAPTIONS:
             fits = page.evaluate(f"(b => b.scrollWidth <= b.clientWidth)(document.querySelector('#{name}'))")
             self.assertTrue(fits, f"{name}'s caption is cut")
@@ -191,7 +191,7 @@ class OfflineTest(PageTest):
             server.stop()
             stopped = True
             page.reload()
-            page.wait("!!document.querySelector('main.form:not([hidden])')", what="the page started offline")
+            page.wait(RUNNING, what="the page started offline")
             self.assertEqual(page.evaluate("document.title"), "Form1")
             page.click_on("#Button2")
             browser.wait_for(lambda: self.surface().rgb(450, 150) == 0xB7978C, timeout=10,

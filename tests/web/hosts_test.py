@@ -12,7 +12,7 @@ import time
 import unittest
 
 import browser
-from page import BLUE, CANVAS, DIALOG, REPORT_TAIL, WHITE, PageTest
+from page import BLUE, CANVAS, DIALOG, REPORT_TAIL, RUNNING, STARTED, WHITE, PageTest
 
 # Four kinds of static host: what each sends beside a file, and how it tells versions apart.
 HOSTS = [
@@ -65,7 +65,7 @@ class UpdateTest(PageTest):
         [names[0], (await (await caches.open(names[0])).keys()).map(request => new URL(request.url).pathname.slice(1))])"""
 
     def shows(self, page):
-        return "window" if page.evaluate("!!document.querySelector('main.form:not([hidden])')") else \
+        return "window" if page.evaluate(RUNNING) else \
             "report" if page.evaluate(f"document.querySelector('{DIALOG}').open") else None
 
     def wait_for_one_cache(self, page, files):
@@ -135,8 +135,7 @@ class StrictPolicyTest(PageTest):
         self.addCleanup(page.close)
         page.preload(VIOLATIONS)
         page.goto(self.host.url)
-        page.wait("!!(document.querySelector('main.form:not([hidden])') || document.querySelector('dialog[open]'))",
-                  what="the program's window or its report")
+        page.wait(STARTED, what="the program's window or its report")
         self.page = page
         return page
 
@@ -170,7 +169,7 @@ class StrictPolicyTest(PageTest):
         page.wait("!!document.querySelector('.ended')", what="the end")
         self.assert_no_violation()
         page.click_on(".restart")
-        page.wait("!!document.querySelector('main.form:not([hidden])') && !document.querySelector('.ended')",
+        page.wait(f"{RUNNING} && !document.querySelector('.ended')",
                   what="the program started again")
         self.assertEqual(self.surface().colours(), {WHITE})
         # A request that the policy refuses, made by the test: once its report has come, every earlier

@@ -21,7 +21,7 @@ import atspi  # noqa: E402
 from orca_session import REPLY_TIMEOUT, OrcaTestCase  # noqa: E402
 from orca_test import (BALL, BASIC, BASIC_BUTTON, CLEAR_BUTTON, DRAWINGS, LABEL, NOTHING, REPORT,  # noqa: E402
                        SIZE_BUTTON, SIZED, SNAKE_BUTTON)
-from page import ENDED  # noqa: E402
+from page import ENDED, RUNNING  # noqa: E402
 
 BUS = None
 # What Orca says as an entry gets the focus: its name, which tells the two apart, then its role and text.
@@ -100,7 +100,7 @@ class OrcaPageTest(OrcaTestCase):
     def test_the_page_as_orca_speaks_it_along_the_tab_order_with_the_report_and_the_end(self):
         since = len(self.orca.spoken())
         page = self.browser.new_page(self.server.url)
-        page.wait("!!document.querySelector('main.form:not([hidden])')", what="the program's window")
+        page.wait(RUNNING, what="the program's window")
         # The page's title as the page has loaded, and the focus on the first button.
         self.expect(since, "Finished loading Form1.", CLEAR_BUTTON)
         self.orca.settle()

@@ -22,7 +22,9 @@ DIALOG = "dialog.report"
 REPORT_TAIL = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
 ENDED = "Program sa skončil."
 ENTRY_NAME = "Zvoľ veľkosť kruhu, ale maximálne 210. ({})"
-STARTED = "!!(document.querySelector('main.form:not([hidden])') || document.querySelector('dialog[open]'))"
+# The form is on the page from its first frame, busy until the program runs and takes it over.
+RUNNING = "!!document.querySelector('main.form:not([aria-busy])')"
+STARTED = f"({RUNNING} || !!document.querySelector('dialog[open]'))"
 
 # The page's timers under the test's control: setInterval and setTimeout keep their callbacks, which
 # run only when the test advances the clock, each at its due time, in order, and performance.now()

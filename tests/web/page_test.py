@@ -5,7 +5,7 @@ of the program, the start without a layout, and the keyboard."""
 import unittest
 
 import browser
-from page import (BLUE, CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, CIRCLES, WHITE, YELLOW, PageTest,
+from page import (BLUE, CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, RUNNING, CIRCLES, WHITE, YELLOW, PageTest,
                   ball_path, desktop_picture, disc_interior, layout, near, picture_colours)
 
 BUTTONS = ("Button1", "Button2", "Button3", "Button4")
@@ -228,7 +228,7 @@ class DialogTest(PageTest):
                 self.assert_ended()
                 # The notice's button starts the program again, from the beginning.
                 page.click_on(".restart")
-                page.wait("!!document.querySelector('main.form:not([hidden])') && "
+                page.wait(f"{RUNNING} && "
                           "!document.querySelector('.ended')", what="the program started again")
                 self.assertEqual(page.focused(), ["button", "Zmaž"])
                 self.assertEqual(self.surface().colours(), {WHITE})

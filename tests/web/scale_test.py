@@ -10,7 +10,7 @@ import os
 import unittest
 
 import browser
-from page import CANVAS, DIALOG, REPORT_TAIL, WHITE, PageTest, desktop_picture
+from page import CANVAS, DIALOG, REPORT_TAIL, RUNNING, WHITE, PageTest, desktop_picture
 
 FORM = (922, 695)
 IMAGE_PLACE = (26, 16)
@@ -331,7 +331,7 @@ class UnsupportedTest(PageTest):
                 if "výnimky" in words and not throws:
                     # A program built to throw through JavaScript runs without them: no notice.
                     self.open(preload=preload)
-                    self.assertTrue(self.page.evaluate("!!document.querySelector('main.form:not([hidden])')"))
+                    self.assertTrue(self.page.evaluate(RUNNING))
                     self.assertIsNone(self.notice())
                     continue
                 self.open(preload=preload, started="document.readyState === 'complete'")
