@@ -3,7 +3,8 @@ Chromium and Firefox and in WebKitGTK, each beside a bare page of the project's 
 (docs/PERFORMANCE.md).
 
 - Size: the program's module and loader (kruhy.<hash>.wasm and .js) as the build writes them, and compressed (gzip -9, as a server sends them).
-- Start-up: from the navigation to the first frame in which the canvas holds the white surface, for the
+- Start-up: from the navigation to the first frame in which the canvas shows the white surface (drawn,
+  or the white of the page's style sheet where the page shows its form before its program runs), for the
   page, for the floor (tools/bare_module.html: a bare WebAssembly module of the same emscripten, with
   exceptions, that makes a white canvas and four buttons; `--target bare_module` in the web build) and
   for tools/bare_page.html (the same canvas and buttons in plain HTML), in fresh tabs taken in turn.
@@ -48,7 +49,9 @@ BALL_ROUNDS = 3
 BALL_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
-# The first canvas drawing of a page marks the frame after it; the page's timer ticks are counted.
+# The first frame with the white surface: the frame after a page's first canvas drawing, or the first
+# frame in which a canvas is shown on a white background of the page's style sheet, as the page that the
+# build rendered shows its drawing area before its program runs. The page's timer ticks are counted.
 PROBE = """
     const mark = () => {
         if (window.kruhyFirstCanvas !== undefined)
@@ -60,6 +63,16 @@ PROBE = """
         const original = CanvasRenderingContext2D.prototype[name];
         CanvasRenderingContext2D.prototype[name] = function (...args) { mark(); return original.apply(this, args); };
     }
+    const white = () => {
+        if (window.kruhyFirstCanvas)
+            return;
+        const canvas = document.querySelector("canvas");
+        if (canvas && canvas.getClientRects().length > 0 && getComputedStyle(canvas).backgroundColor === "rgb(255, 255, 255)")
+            window.kruhyFirstCanvas = performance.now();
+        else
+            requestAnimationFrame(white);
+    };
+    requestAnimationFrame(white);
     window.kruhyTicks = 0;
     for (const name of ["setInterval", "setTimeout"]) {
         const original = window[name];

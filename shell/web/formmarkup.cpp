@@ -21,9 +21,6 @@ std::string element(std::string_view tag, const Attributes& attributes, std::str
     for (const auto& [name, value] : attributes) {
         markup += ' ';
         markup += name;
-        // A switch is there or not: autofocus takes no value.
-        if (name == "autofocus")
-            continue;
         markup += "=\"";
         markup += escaped(value);
         markup += '"';
@@ -63,7 +60,7 @@ const EntryReference* entryOf(std::string_view name)
 
 // A control as the page shows it: its element, class and stored values. The drawing area is an image
 // with a name, described by what it draws, and its canvas has the surface's size.
-std::string control(const FormLayout& layout, const ComponentLayout& component, bool focused)
+std::string control(const FormLayout& layout, const ComponentLayout& component)
 {
     Attributes attributes{{"class", ""}, {"id", component.name}};
     const EntryReference* entry = entryOf(component.name);
@@ -78,8 +75,6 @@ std::string control(const FormLayout& layout, const ComponentLayout& component, 
     case ComponentClass::TButton:
         attributes[0].second = "control button";
         attributes.emplace_back("type", "button");
-        if (focused)
-            attributes.emplace_back("autofocus", "");
         return element("button", attributes, component.Caption);
     case ComponentClass::TEdit:
         attributes[0].second = "control edit";
@@ -90,8 +85,6 @@ std::string control(const FormLayout& layout, const ComponentLayout& component, 
             const ComponentLayout& button = layout.component(entry->button, ComponentClass::TButton);
             attributes.emplace_back("aria-label", entryName(label.Caption, button.Caption));
         }
-        if (focused)
-            attributes.emplace_back("autofocus", "");
         return element("input", attributes, "", false);
     case ComponentClass::TLabel:
         attributes[0].second = "control label";
@@ -155,10 +148,10 @@ std::string markup(const FormLayout& layout)
     const std::vector<const ComponentLayout*> order = layout.tabOrder();
     for (const ComponentLayout& component : layout.components) {
         if (component.isControl() && std::find(order.begin(), order.end(), &component) == order.end())
-            markup += control(layout, component, false);
+            markup += control(layout, component);
     }
     for (const ComponentLayout* component : order)
-        markup += control(layout, *component, component == order.front());
+        markup += control(layout, *component);
     markup += "</main>\n";
     markup += element("div", {{"class", "announcement"}, {"id", std::string(announcementId)}, {"aria-live", "polite"}}, "");
     return markup;

@@ -19,7 +19,7 @@ inline constexpr std::string_view announcementId = "announcement";
 std::string title(const FormLayout& layout);
 
 // The form with its controls in the page's order, which is the focus order: those that take no focus
-// first, then the others in the layout's tab order, the first of them with the focus. Beside it, the
+// first, then the others in the layout's tab order. Beside it, the
 // polite live region through which screen readers hear what each command set drawing. The form is busy
 // until the program runs.
 std::string markup(const FormLayout& layout);

@@ -72,7 +72,8 @@ class StaticServer:
     `make serve-web`), and `validator` how the host tells one version of a file from another, by its
     time ("last-modified", as Python's own server, nginx and Apache by default) or by an entity tag
     ("etag", without a time). The server keeps the paths asked for, and the reports of policy
-    violations posted to /csp-report."""
+    violations posted to /csp-report. Where `held(path)` is true, the answer waits until release(), as
+    a slow network would keep it."""
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **serve_web.TYPES}
@@ -104,6 +105,8 @@ class StaticServer:
 
         def do_GET(self):
             address = urllib.parse.urlsplit(self.path)
+            if self.server.held(address.path):
+                self.server.released.wait()
             if address.path.startswith(PRELOAD_PATH):
                 source = PRELOADS.get(address.path[len(PRELOAD_PATH):].removesuffix(".js"))
                 return self.send_text(source, "text/javascript") if source is not None else self.send_error(404)
@@ -145,13 +148,15 @@ class StaticServer:
             self.send_response(http.HTTPStatus.NO_CONTENT)
             self.end_headers()
 
-    def __init__(self, folder, headers=None, validator="last-modified"):
+    def __init__(self, folder, headers=None, validator="last-modified", held=None):
         self.folder = folder
         handler = functools.partial(self.Handler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
         self.server.headers = headers or (lambda path: {"Cache-Control": serve_web.cache_control(path)})
         self.server.validator = validator
+        self.server.held = held or (lambda path: False)
+        self.server.released = threading.Event()
         self.server.requests = []
         self.server.reports = []
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -166,7 +171,12 @@ class StaticServer:
     def reports(self):
         return list(self.server.reports)
 
+    def release(self):
+        """Sends the answers held so far and those asked for from now on."""
+        self.server.released.set()
+
     def stop(self):
+        self.release()
         self.server.shutdown()
         self.server.server_close()
 
@@ -325,6 +335,20 @@ class Page:
     def wait(self, expression, timeout=20.0, what=None):
         return wait_for(lambda: self.evaluate(expression), timeout=timeout, what=what or expression)
 
+    def start_loading(self, url):
+        """Starts to load the page and returns at once, without waiting for its load to end."""
+        raise NotImplementedError
+
+    def wait_in_new_document(self, expression, timeout=20.0, what=None):
+        """Waits for the expression in the document that a load started: until it is there, a script
+        may find the one before, or none."""
+        def value():
+            try:
+                return self.evaluate(expression)
+            except (AssertionError, RuntimeError):
+                return False
+        return wait_for(value, timeout=timeout, what=what or expression)
+
     def rect(self, selector):
         return self.evaluate(f"""(() => {{ const r = document.querySelector({json.dumps(selector)})
             .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }})()""")
@@ -387,6 +411,9 @@ class ChromiumPage(Page):
 
     def goto(self, url):
         self.loaded_after(lambda: self.call("Page.navigate", url=url), f"{url} loaded")
+
+    def start_loading(self, url):
+        self.call("Page.navigate", url=url)
 
     def reload(self):
         self.loaded_after(lambda: self.call("Page.reload", ignoreCache=False), "the page reloaded")
@@ -533,6 +560,9 @@ class FirefoxPage(InputActions, Page):
 
     def goto(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def start_loading(self, url):
+        self.call("browsingContext.navigate", context=self.context, url=url, wait="none")
 
     def reload(self):
         self.call("browsingContext.reload", context=self.context, wait="complete")
@@ -738,6 +768,10 @@ class WebKitPage(InputActions, Page):
         self.loaded = True
         self.call("POST", "/url", {"url": self.with_preloads(url)})
         self.wait("document.readyState === 'complete'", what=f"{url} loaded")
+
+    def start_loading(self, url):
+        # The driver's own navigation waits for the load; the page's own does not.
+        self.evaluate(f"(() => {{ location.assign({json.dumps(self.with_preloads(url))}); return true; }})()")
 
     def reload(self):
         self.call("POST", "/refresh", {})

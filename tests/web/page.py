@@ -128,6 +128,21 @@ class PageTest(unittest.TestCase):
         self.page = page
         return page
 
+    def assert_form_as_stored(self):
+        """Every control at its stored place, of its stored size, with its stored caption or text; labels
+        size themselves to their text."""
+        for name, component in layout().items():
+            if component["class"] == "TTimer":
+                continue
+            with self.subTest(name):
+                left, top, width, height = self.page.rect(f"#{name}")
+                self.assertEqual((left, top), (component["Left"], component["Top"]))
+                if component["class"] != "TLabel":
+                    self.assertEqual((width, height), (component["Width"], component["Height"]))
+                text = self.page.evaluate(f"(e => e.value !== undefined && e.tagName === 'INPUT' ? e.value : "
+                                          f"e.textContent)(document.querySelector('#{name}'))")
+                self.assertEqual(text, component.get("Caption", component.get("Text", "")))
+
     def advance(self, milliseconds):
         self.page.evaluate(f"kruhyClock.advance({milliseconds})")
 

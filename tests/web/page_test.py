@@ -1,12 +1,13 @@
 """The page in a real browser (KRUHY_BROWSER: chromium, firefox or webkit): the window at start, the
 pictures and the ball exactly as the desktop program draws them, the entries, the error dialog, the end
-of the program, the start without a layout, and the keyboard."""
+of the program, the start without a layout, the form before the program runs and what is done on it
+then, and the keyboard."""
 
 import unittest
 
 import browser
-from page import (BLUE, CANVAS, DIALOG, ENTRY_NAME, REPORT_TAIL, RUNNING, CIRCLES, WHITE, YELLOW, PageTest,
-                  ball_path, desktop_picture, disc_interior, layout, near, picture_colours)
+from page import (BLUE, CANVAS, DIALOG, ENTRY_NAME, FAKE_CLOCK, REPORT_TAIL, RUNNING, STARTED, CIRCLES, WHITE,
+                  YELLOW, PageTest, ball_path, desktop_picture, disc_interior, near, picture_colours)
 
 BUTTONS = ("Button1", "Button2", "Button3", "Button4")
 
@@ -24,18 +25,7 @@ class WindowTest(PageTest):
         # What search engines and link previews show: what the program is, in Slovak.
         description = page.evaluate("document.querySelector('meta[name=description]').content")
         self.assertTrue(description.startswith("kruhy: malý kresliaci program."), description)
-        # Every control at its stored place, of its stored size; labels size themselves to their text.
-        for name, component in layout().items():
-            if component["class"] == "TTimer":
-                continue
-            with self.subTest(name):
-                left, top, width, height = page.rect(f"#{name}")
-                self.assertEqual((left, top), (component["Left"], component["Top"]))
-                if component["class"] != "TLabel":
-                    self.assertEqual((width, height), (component["Width"], component["Height"]))
-                text = page.evaluate(f"(e => e.value !== undefined && e.tagName === 'INPUT' ? e.value : "
-                                     f"e.textContent)(document.querySelector('#{name}'))")
-                self.assertEqual(text, component.get("Caption", component.get("Text", "")))
+        self.assert_form_as_stored()
         # The drawing area: white, 670 × 632 surface pixels shown as as many CSS pixels, covered by nothing.
         self.assertEqual(page.evaluate(f"[document.querySelector('{CANVAS}').width, "
                                        f"document.querySelector('{CANVAS}').height]"), [670, 632])
@@ -270,6 +260,85 @@ class StartTest(PageTest):
                 self.assert_ended()
                 # The window that could not be built went, and its elements with it.
                 self.assertEqual(page.evaluate("document.querySelectorAll('main.form, .announcement').length"), 0)
+
+
+class EarlyInputTest(PageTest):
+    """The page while its program's module is still on its way, held by the server: the form is there at
+    once, and what is done on it meanwhile is handled once the program runs, in its order, each click with
+    the entries' texts of its moment, with the results the desktop program gives to the same input made
+    while it starts."""
+
+    def open_early(self):
+        server = browser.StaticServer(self.site, held=lambda path: path.endswith(".wasm"))
+        self.addCleanup(server.stop)
+        page = self.browser.new_page()
+        self.addCleanup(page.close)
+        page.preload(FAKE_CLOCK)
+        page.start_loading(server.url)
+        page.wait_in_new_document("document.readyState !== 'loading' && "
+                                  "!!document.querySelector('main.form[aria-busy]')", what="the form before the program")
+        self.page = page
+        return server
+
+    def test_the_form_is_shown_before_the_program_runs(self):
+        server = self.open_early()
+        page = self.page
+        self.assert_form_as_stored()
+        self.assertEqual(self.surface().colours(), {WHITE})
+        self.assertEqual(page.focused(), ["button", "Zmaž"])
+        self.assertFalse(page.evaluate(RUNNING))
+        server.release()
+        page.wait(RUNNING, what="the program")
+        self.assertEqual(page.focused(), ["button", "Zmaž"])
+        self.assertEqual(self.surface().colours(), {WHITE})
+
+    def test_input_before_the_program_runs_is_handled_in_order_once_it_runs(self):
+        def click(name):
+            return lambda: self.page.click_on(f"#{name}")
+
+        def type_into(entry, text):
+            return lambda: self.enter(entry, text)
+
+        def keys(*names):
+            return lambda: [self.page.press(name) for name in names]
+
+        cases = [
+            # The ball starts, then the clear stops it: nothing is drawn, and no timer runs.
+            ("Snake, then Zmaž", [click("Button3"), click("Button1")], "Nič sa nekreslí.", 0, None),
+            # The sized picture with the text typed before its click, not the one typed after.
+            ("150, Veľkosť, then abc", [type_into("Edit2", "150"), click("Button4"), type_into("Edit2", "abc")],
+             "Kreslí sa obrázok so zvolenou veľkosťou kruhu.", 1, "sized.png"),
+            # Keys: from "Zmaž", which has the focus, Tab to "Základný obrázok" and Space on it.
+            ("Tab and Space", [keys("Tab", " ")], "Kreslí sa základný obrázok.", 1, "basic.png"),
+            # The report about abc opens, and the click on "Zmaž" behind it takes no effect, as a click
+            # on a window behind its modal dialog.
+            ("abc, Snake, then Zmaž", [type_into("Edit1", "abc"), click("Button3"), click("Button1")], "", 0, None),
+        ]
+        for name, steps, announced, timers, picture in cases:
+            with self.subTest(name):
+                server = self.open_early()
+                for step in steps:
+                    step()
+                self.assertFalse(self.page.evaluate(RUNNING), "the program ran before the module came")
+                server.release()
+                self.page.wait(STARTED, what="the program")
+                self.assertEqual(self.announcement(), announced)
+                self.assertEqual(self.page.evaluate("kruhyClock.running()"), timers)
+                if name.startswith("abc"):
+                    self.assertTrue(self.dialog_open())
+                    self.assertEqual(self.report_text(), '"abc" is an invalid integer.' + REPORT_TAIL)
+                    self.page.press("Enter")
+                    self.page.wait(f"!document.querySelector('{DIALOG}').open", what="the report closed by OK")
+                    self.assertEqual(self.announcement(), "")
+                else:
+                    self.assertFalse(self.dialog_open())
+                self.advance(1000)
+                if picture:
+                    self.assert_pictures_equal(self.surface(), desktop_picture(picture), name)
+                else:
+                    self.assertEqual(self.surface().colours(), {WHITE})
+                if name.startswith("150"):
+                    self.assertEqual(self.page.evaluate("document.querySelector('#Edit2').value"), "abc")
 
 
 class KeyboardTest(PageTest):
