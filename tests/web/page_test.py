@@ -268,11 +268,13 @@ class EarlyInputTest(PageTest):
     the entries' texts of its moment, with the results the desktop program gives to the same input made
     while it starts."""
 
-    def open_early(self):
+    def open_early(self, touch=False):
         server = browser.StaticServer(self.site, held=lambda path: path.endswith(".wasm"))
         self.addCleanup(server.stop)
         page = self.browser.new_page()
         self.addCleanup(page.close)
+        if touch:
+            page.set_viewport(*browser.VIEWPORT, 1, mobile=True)
         page.preload(FAKE_CLOCK)
         page.start_loading(server.url)
         page.wait_in_new_document("document.readyState !== 'loading' && "
@@ -339,6 +341,16 @@ class EarlyInputTest(PageTest):
                     self.assertEqual(self.surface().colours(), {WHITE})
                 if name.startswith("150"):
                     self.assertEqual(self.page.evaluate("document.querySelector('#Edit2').value"), "abc")
+
+
+    def test_a_tap_before_the_program_runs_is_handled_once_it_runs(self):
+        server = self.open_early(touch=True)
+        self.page.tap_on("#Button2")
+        server.release()
+        self.page.wait(RUNNING, what="the program")
+        self.assertEqual(self.announcement(), "Kreslí sa základný obrázok.")
+        self.advance(1000)
+        self.assert_pictures_equal(self.surface(), desktop_picture("basic.png"), "the first basic picture")
 
 
 class KeyboardTest(PageTest):
