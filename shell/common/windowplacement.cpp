@@ -56,6 +56,21 @@ int nearestWholeFactor(double scale)
     return static_cast<int>(std::floor(scale + 0.5));
 }
 
+int wholeAtScale(int length, int factor, double scale)
+{
+    // A scale of p / q in lowest terms has a whole length within p - 1 steps: a dozen reach every p up to
+    // 13 (5 / 4, 3 / 2, 7 / 4, 9 / 4, 11 / 4).
+    constexpr int furthest = 12;
+    if (!(scale >= 1) || !std::isfinite(scale) || factor < 1)
+        return length;
+    for (int candidate = length; candidate <= length + furthest; ++candidate) {
+        const double desktopPixels = static_cast<double>(candidate) * factor / scale;
+        if (std::abs(desktopPixels - std::round(desktopPixels)) < 1e-6)
+            return candidate;
+    }
+    return length;
+}
+
 int fittingFactor(const ScreenRectangle& workArea, double scale, LogicalSize clientSize,
                   const FrameExtentsAtFactor& frameAtFactor)
 {

@@ -69,6 +69,12 @@ struct WindowPlacement {
 // 2.5 gives 3); at least 1, also for a scale that is no number.
 int nearestWholeFactor(double scale);
 
+// The least length, from `length` logical pixels up, whose screen pixels at the whole `factor` are a whole
+// number of the desktop's own pixels at `scale`, the pixels that a compositor which scales by `scale`
+// counts a window in: 102 for 100 at factor 1 and scale 1.5. The length itself where the scale is
+// whole, no number, or below 1, or where no such length lies within a dozen pixels.
+int wholeAtScale(int length, int factor, double scale);
+
 // The largest whole factor, from the scale's nearest whole factor down to 1, at which a client area of
 // `clientSize` logical pixels and its frame fit in the work area; 1 when even that does not fit.
 int fittingFactor(const ScreenRectangle& workArea, double scale, LogicalSize clientSize,

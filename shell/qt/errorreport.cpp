@@ -2,6 +2,7 @@
 
 #include "shell/common/windowplacement.h"
 #include "shell/qt/modaldialoghint.h"
+#include "shell/qt/screenfactor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -80,6 +81,21 @@ QMargins deviceFrame(QWidget* dialog)
                          std::max(frame.right(), other.right()), std::max(frame.bottom(), other.bottom()));
     }
     return frame;
+}
+
+// The dialog's fixed size, whole in the desktop's own pixels on X11. There a compositor may count X11
+// windows in pixels of its own, at the desktop's scale, while the clients scale themselves (KWin through
+// Xwayland, at 150 %). It makes a window of fixed size a row taller than the window's size hints allow;
+// where that size is not a whole number of its pixels (the dialog's 100 rows), it then, under load, keeps
+// showing the dialog's first, unpainted frame for seconds although the dialog has painted. Elsewhere the
+// size is the layout's.
+QSize wholeOnDesktop(QSize size, const QScreen* screen)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return size;
+    const int factor = qRound(screen->devicePixelRatio());
+    const double scale = desktopScale(screen);
+    return {wholeAtScale(size.width(), factor, scale), wholeAtScale(size.height(), factor, scale)};
 }
 
 // A dialog of a fixed size offers the window system's title, system menu and close box, but neither
@@ -227,7 +243,7 @@ void ErrorReport::fitToScreen()
     m_text->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_text->setFixedSize(width + scrollBar, height);
     layout()->activate();
-    setFixedSize(layout()->totalSizeHint());
+    setFixedSize(wholeOnDesktop(layout()->totalSizeHint(), screenForDialog(this)));
 }
 
 // A dialog with a parent is marked as that window's modal dialog once it is shown, before it is first

@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QtGlobal>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
 
 double toolkitScreenFactor(const QScreen* screen)
 {
@@ -26,4 +27,10 @@ bool setToolkitScreenFactor(QScreen* screen, double factor)
         qWarning("kruhy: Qt %s did not take the screen factor %g: its pixel ratio is %g, not %g", qVersion(),
                  factor, screen->devicePixelRatio(), factor * platformRatio);
     return taken;
+}
+
+double desktopScale(const QScreen* screen)
+{
+    const QPlatformScreen* platform = screen->handle();
+    return platform->logicalDpi().first / platform->logicalBaseDpi().first * platform->devicePixelRatio();
 }

@@ -14,3 +14,7 @@ double toolkitScreenFactor(const QScreen* screen);
 // Sets the screen's factor; false, with a warning on the error output, where the toolkit's windows on
 // the screen do not take it.
 bool setToolkitScreenFactor(QScreen* screen, double factor);
+
+// The desktop's own scale on the screen, which the toolkit's factor is chosen from: Xft.dpi / 96 on X11,
+// the output's scale on Wayland.
+double desktopScale(const QScreen* screen);

@@ -29,13 +29,6 @@ qreal platformRatio(const QScreen* screen)
     return screen->handle()->devicePixelRatio();
 }
 
-// The desktop's scale on the screen: Xft.dpi / 96 on X11, the output's scale on Wayland.
-double desktopScale(const QScreen* screen)
-{
-    const QPlatformScreen* platform = screen->handle();
-    return platform->logicalDpi().first / platform->logicalBaseDpi().first * platformRatio(screen);
-}
-
 ScreenRectangle workArea(const QScreen* screen)
 {
     const QRect native = screen->handle()->availableGeometry();

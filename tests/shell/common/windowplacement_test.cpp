@@ -272,6 +272,34 @@ INSTANTIATE_TEST_SUITE_P(Scales, NearestFactorTest, ::testing::Values(
     FactorCase{"NoNumber", std::numeric_limits<double>::quiet_NaN(), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WholeLengthCase {
+    const char* name;
+    int length;
+    int factor;
+    double scale;
+    int whole;
+};
+
+class WholeAtScaleTest : public ::testing::TestWithParam<WholeLengthCase> {};
+
+TEST_P(WholeAtScaleTest, IsTheLeastLengthFromItUpWholeInTheDesktopsPixels)
+{
+    EXPECT_EQ(wholeAtScale(GetParam().length, GetParam().factor, GetParam().scale), GetParam().whole);
+}
+
+// Known answers: at 1.5 a length of screen pixels is whole in the desktop's when it is a multiple of 3,
+// at 1.25 of 5, at 1.75 of 7; at factor 2 the screen pixels are twice the length.
+INSTANTIATE_TEST_SUITE_P(Lengths, WholeAtScaleTest, ::testing::Values(
+    WholeLengthCase{"WholeAlreadyAt150", 327, 1, 1.5, 327}, WholeLengthCase{"TwoUpAt150", 100, 1, 1.5, 102},
+    WholeLengthCase{"OneUpAt150", 101, 1, 1.5, 102}, WholeLengthCase{"FourUpAt125", 101, 1, 1.25, 105},
+    WholeLengthCase{"SixUpAt175", 99, 1, 1.75, 105}, WholeLengthCase{"AtFactor2And150", 100, 2, 1.5, 102},
+    WholeLengthCase{"AtFactor2And175", 100, 2, 1.75, 105}, WholeLengthCase{"OneUpAtScale2", 101, 1, 2.0, 102},
+    WholeLengthCase{"AnyAtScale1", 101, 1, 1.0, 101}, WholeLengthCase{"AnyAtItsOwnFactor", 101, 2, 2.0, 101},
+    WholeLengthCase{"BelowOne", 101, 1, 0.5, 101},
+    WholeLengthCase{"NoNumber", 101, 1, std::numeric_limits<double>::quiet_NaN(), 101},
+    WholeLengthCase{"NoWholeLengthNear", 101, 1, 1.0 + 1.0 / 97, 101}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A scale beyond any desktop's still gives a factor at which the window fits: 3 on a bare 3840 x 2160,
 // where 4 would need 2780 rows.
 TEST(FittingFactorTest, AHugeScaleGivesTheLargestFactorThatFits)
