@@ -74,8 +74,12 @@ class KWin(Desktop):
     manager. It brings its own session bus with the accessibility bus, and its own home and runtime
     folders."""
 
-    def __init__(self, width=1920, height=1080, scale=1, session=None):
+    def __init__(self, width=1920, height=1080, scale=1, session=None, xwayland_scale=None):
         self.width, self.height, self.scale = width, height, scale
+        # With a scale for Xwayland, KWin starts Xwayland too, with Plasma's "legacy applications
+        # apply scaling themselves": X11 clients get the output in screen pixels and scale themselves.
+        self.xwayland_scale = xwayland_scale
+        self.x_display = None
         self.scripts = 0
         # A session bus with the accessibility bus that outlives this KWin, for a test that starts
         # KWin again: the screen reader's library stays with the first accessibility bus it meets.
@@ -95,12 +99,15 @@ class KWin(Desktop):
             self._install_screenshot_program()
             compositor = os.path.join(self.folder, "kwin_wayland")
             shutil.copy(shutil.which("kwin_wayland"), compositor)
-            self.process = subprocess.Popen(
-                [compositor, "--virtual", "--width", str(self.width), "--height", str(self.height),
-                 "--scale", str(self.scale), "--socket", DISPLAY_NAME],
-                env=self._base_environment(), cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT,
-                preexec_fn=_end_with_parent)
+            command = [compositor, "--virtual", "--width", str(self.width), "--height", str(self.height),
+                       "--scale", str(self.scale), "--socket", DISPLAY_NAME]
+            if self.xwayland_scale:
+                command += ["--xwayland", self._xwayland_setup()]
+            self.process = subprocess.Popen(command, env=self._base_environment(), cwd=self.home, stdout=self.log,
+                                            stderr=subprocess.STDOUT, preexec_fn=_end_with_parent)
             wait_for(self._ready, timeout=3 * TIMEOUT, what="KWin's socket and screenshots")
+            if self.xwayland_scale:
+                self.x_display = wait_for(self._xwayland_ready, timeout=3 * TIMEOUT, what="KWin's Xwayland")
         except BaseException:
             self.__exit__()
             raise
@@ -114,6 +121,30 @@ class KWin(Desktop):
         os.makedirs(applications)
         with open(os.path.join(applications, "kruhy-screenshot-python.desktop"), "w") as file:
             file.write(DESKTOP_ENTRY.format(program=self.screenshot_python))
+
+    def _xwayland_setup(self):
+        """Writes the private kwinrc with the scale for Xwayland, and the program that KWin starts once
+        Xwayland runs, which writes down the X display that KWin gives it; returns that program's path.
+        KWin picks a free display itself, with its lock file and sockets."""
+        config = os.path.join(self.home, ".config")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kwinrc"), "w") as file:
+            file.write(f"[Xwayland]\nScale={self.xwayland_scale:g}\n")
+        self.display_file = os.path.join(self.folder, "x-display")
+        program = os.path.join(self.folder, "write-display")
+        with open(program, "w") as file:
+            file.write(f'#!/bin/sh\nprintf "%s" "$DISPLAY" > "{self.display_file}.part" && '
+                       f'mv "{self.display_file}.part" "{self.display_file}"\n')
+        os.chmod(program, 0o755)
+        return program
+
+    def _xwayland_ready(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"kwin_wayland ended with status {self.process.returncode}; see {self.log.name}")
+        if not os.path.exists(self.display_file):
+            return None
+        with open(self.display_file) as file:
+            return file.read().strip() or None
 
     def _base_environment(self):
         environment = {key: value for key, value in os.environ.items()
@@ -152,6 +183,16 @@ class KWin(Desktop):
         environment = self._base_environment()
         environment.update(WAYLAND_DISPLAY=DISPLAY_NAME, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
                            QT_QPA_PLATFORM="wayland")
+        return environment
+
+    def x_environment(self, dpi):
+        """The environment of an X11 client of this KWin's Xwayland, as a Plasma session gives it, with
+        the X resources' Xft.dpi set to `dpi` (the client scales itself)."""
+        environment = self._base_environment()
+        environment.update(DISPLAY=self.x_display, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
+                           QT_QPA_PLATFORM="xcb")
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, check=True,
+                       env=environment, timeout=TIMEOUT)
         return environment
 
     def screenshot(self):
