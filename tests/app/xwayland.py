@@ -8,8 +8,6 @@ holds what the client drew into it: that is what Xwayland hands KWin to show. KW
 itself, outside the X server, so those rows of the pixmap stay black.
 """
 
-import os
-
 from Xlib import X, display
 from Xlib.ext import composite  # noqa: F401 (adds the Composite requests to the windows)
 
@@ -83,7 +81,3 @@ class XwaylandScreen(XServer):
 
     def grab_screen(self, x, y, width, height):
         raise NotImplementedError("Xwayland has no screen of its own: KWin composes it")
-
-
-def xwayland_available():
-    return os.path.exists("/usr/bin/Xwayland")
