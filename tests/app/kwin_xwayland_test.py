@@ -117,12 +117,13 @@ class KWinXwaylandDialogTest(unittest.TestCase):
         clicked = time.monotonic()
         self.x.click(left + centre(BUTTON3)[0], top + centre(BUTTON3)[1])
         dialog = self.x.window(DIALOG_TITLE, timeout=TIMEOUT)
+        mapped = time.monotonic() - clicked
         wait_for(lambda: dialog_painted(self.x.grab(dialog)), timeout=TIMEOUT, interval=0.005,
                  what=f"the dialog's text and buttons in its window (opening {opening})")
         painted = time.monotonic() - clicked
         self.assertLessEqual(painted, PAINT_BOUND,
-                             f"the program painted the dialog's text and buttons {painted:.2f} s after the click "
-                             f"(opening {opening})")
+                             f"the program painted the dialog's text and buttons {painted:.2f} s after the click, "
+                             f"its window shown by KWin at {mapped:.2f} s (opening {opening})")
         rect = self.x.geometry(dialog)
         while True:
             asked = time.monotonic() - clicked
@@ -143,6 +144,8 @@ class KWinXwaylandDialogTest(unittest.TestCase):
                  what="the window at factor 1")
         left, top, _, _ = self.x.geometry(form)
         self.x.click(left + centre(EDIT1)[0], top + centre(EDIT1)[1])
+        # The keys go to the window with the focus, which KWin may not have given it yet.
+        self.x.focus(form)
         self.x.key("a", ("Control_L",))
         self.x.type("abc")
         self.start_busy_loops()
