@@ -99,11 +99,15 @@ class XServer(Desktop):
 
     # Windows
 
+    def top_level_windows(self):
+        """The windows that programs show: the root's children, with no window manager to reparent them."""
+        return self.display.screen().root.query_tree().children
+
     def windows(self):
         """Every mapped top-level window with a name, as (window, name) pairs."""
         self.display.sync()
         found = []
-        for window in self.display.screen().root.query_tree().children:
+        for window in self.top_level_windows():
             try:
                 if window.get_attributes().map_state != X.IsViewable:
                     continue

@@ -1,11 +1,13 @@
 """The X11 side of a KWin with its Xwayland (kwin.py): the program as an X11 client, driven with real
 input events through XTEST, and its pixels read back as the client painted them.
 
-KWin reparents each X11 window into a frame window of its own, a child of the root. Xwayland answers
-GetImage on the client's window with BadMatch (its windows are redirected and have no part of a
-screen), but each frame window has a pixmap of its own, named through the Composite extension, which
-holds what the client drew into it: that is what Xwayland hands KWin to show. KWin draws the title bar
-itself, outside the X server, so those rows of the pixmap stay black.
+KWin reparents each X11 window into a frame window of its own, a child of the root. At 150 % KWin's frame
+is a row shorter than the client's window and the title bar's room above it (37 logical pixels, 55.5
+screen pixels, given as 56 above the client and 55 in the frame's height), so the client's window is not
+whole within it, and Xwayland answers GetImage on it with BadMatch. The frame window has a pixmap of its
+own, named through the Composite extension, which holds what the client drew into it: that is what
+Xwayland hands KWin to show. KWin draws the title bar itself, outside the X server, so those rows of the
+pixmap stay black.
 """
 
 from Xlib import X, display
@@ -35,22 +37,10 @@ class XwaylandScreen(XServer):
     def environment(self):
         return dict(self.client_environment)
 
-    def windows(self):
-        """Every mapped client window with a name that KWin manages, as (window, name) pairs."""
-        self.display.sync()
+    def top_level_windows(self):
+        """The client windows that KWin manages, which it has reparented into its frames."""
         clients = self.root.get_full_property(self.display.intern_atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
-        found = []
-        for number in clients.value if clients else ():
-            window = self.display.create_resource_object("window", number)
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-                name = window.get_wm_name()
-            except Exception:   # the window went away meanwhile
-                continue
-            if name:
-                found.append((window, name if isinstance(name, str) else name.decode()))
-        return found
+        return [self.display.create_resource_object("window", number) for number in (clients.value if clients else ())]
 
     def frame(self, window):
         """KWin's frame window around a client window: its ancestor that is a child of the root."""
