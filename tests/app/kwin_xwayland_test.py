@@ -23,6 +23,7 @@ from PIL import Image
 from desktop_session import DIALOG_TITLE
 from form1 import BUTTON3, CLIENT_SIZE, EDIT1, TITLE, centre, text_line_tops
 from kwin import KWin
+from placement import steady_geometry
 from scaled import to_picture
 from xharness import TIMEOUT, wait_for
 from xwayland import XwaylandScreen
@@ -138,16 +139,23 @@ class KWinXwaylandDialogTest(unittest.TestCase):
         app = self.x.start()
         self.addCleanup(self.stop, app)
         form = self.x.window(TITLE, timeout=TIMEOUT)
-        # The rule's factor: 2 would not fit the work area, so 1; KWin keeps the size a whole number of
-        # its own pixels, a pixel off either way.
-        wait_for(lambda: all(abs(a - b) <= 1 for a, b in zip(self.x.geometry(form)[2:], CLIENT_SIZE)),
-                 what="the window at factor 1")
-        left, top, _, _ = self.x.geometry(form)
+        # KWin sizes the window and the program places it again once it is framed: the clicks wait until
+        # it stands still. The rule's factor: 2 would not fit the work area, so 1; KWin keeps the size a
+        # whole number of its own pixels, a pixel off either way.
+        left, top, width, height = steady_geometry(self.x, form)
+        self.assertTrue(abs(width - CLIENT_SIZE[0]) <= 1 and abs(height - CLIENT_SIZE[1]) <= 1,
+                        f"the window's client area is {width} x {height}, not that of factor 1")
         self.x.click(left + centre(EDIT1)[0], top + centre(EDIT1)[1])
         # The keys go to the window with the focus, which KWin may not have given it yet.
         self.x.focus(form)
         self.x.key("a", ("Control_L",))
         self.x.type("abc")
+        # The first opening also loads what every dialog needs (its style's icons, the text area's fonts),
+        # which is no part of the paint: it comes before the load, unmeasured.
+        self.x.click(left + centre(BUTTON3)[0], top + centre(BUTTON3)[1])
+        dialog = self.x.window(DIALOG_TITLE, timeout=TIMEOUT)
+        wait_for(lambda: dialog_painted(self.x.grab(dialog)), what="the first dialog's text and buttons")
+        self.close(dialog)
         self.start_busy_loops()
         times = []
         for opening in range(1, OPENINGS + 1):
@@ -155,12 +163,16 @@ class KWinXwaylandDialogTest(unittest.TestCase):
             times.append((painted, shown))
             if opening == 1:
                 self.assert_over_the_window_and_whole(dialog, form)
-            self.x.focus(dialog)
-            self.x.key("Return")
-            self.x.wait_gone(DIALOG_TITLE)
+            self.close(dialog)
         print("seconds from the click to the paint in the window, and to KWin's screenshot that shows it: "
               + ", ".join(f"{painted:.2f}/{shown:.2f}" for painted, shown in times))
         self.assertIsNone(app.poll())
+
+    def close(self, dialog):
+        """Answers the dialog with Return, OK, and waits until it has gone."""
+        self.x.focus(dialog)
+        self.x.key("Return")
+        self.x.wait_gone(DIALOG_TITLE)
 
     def assert_over_the_window_and_whole(self, dialog, form):
         """The dialog's frame within the screen, which has no panel here, and its centre over the window."""
