@@ -8,8 +8,8 @@ APT_PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmoc
 # platform theme, the accessibility bus, a clipboard owner.
 APT_PACKAGES += x11-xserver-utils sway grim wtype qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus-x11 xclip
 # Whole desktops for the window tests: a headless GNOME Shell with its interface font and a virtual KWin
-# with its title bars, reached over D-Bus from Python.
-APT_PACKAGES += gnome-shell fonts-cantarell python3-dbus kwin-wayland kwin-style-breeze
+# with its title bars and its Xwayland, reached over D-Bus from Python.
+APT_PACKAGES += gnome-shell fonts-cantarell python3-dbus kwin-wayland kwin-style-breeze xwayland
 # The screen reader Orca with its speech server, and the window manager and key presses it is driven with.
 APT_PACKAGES += orca speech-dispatcher openbox xdotool
 # The manual page's source format, and the package's build and checks (the package test).
