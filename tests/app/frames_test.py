@@ -121,8 +121,9 @@ class BallTest(FrameTest):
 
     @unittest.skipUnless(os.path.exists(SLOW_CLOCK_LIBRARY), "needs libfaketime to watch single ticks")
     def test_the_ball_turns_at_the_bottom_and_the_right_edge(self):
-        # With the clock 20 times slower, each tick's frame stands for 200 ms, long enough to be seen.
-        self.start(env=slow_clock(20))
+        # With the clock 40 times slower, each tick's frame stands for 400 ms, long enough to be seen in
+        # two like screenshots on a busy machine.
+        self.start(env=slow_clock(40))
         self.click(BUTTON3)
         path = ball_path(100, 40)       # down and right to Z = 525 (tick 9), then up, to X = 570 (tick 12)
         seen = []
