@@ -17,9 +17,11 @@ With --against FOLDER, the start-up of the page in FOLDER (an earlier build's si
 well, its loads taken in turn with the others in the same browser, so that the two builds meet the same
 load of the machine.
 
---starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball.
+--starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball; --engine NAME
+measures in that browser alone (chromium, firefox or webkit; given again, in each named).
 
-Usage: perf_web.py [build-web] [--against FOLDER] [--floor FOLDER] [--starts N] [--start-up-only]"""
+Usage: perf_web.py [build-web] [--against FOLDER] [--floor FOLDER] [--starts N] [--start-up-only]
+                   [--engine NAME]..."""
 
 import argparse
 import gzip
@@ -41,6 +43,8 @@ ARGUMENTS.add_argument("--floor", metavar="FOLDER", default=os.path.join(browser
                        help="the floor's page, loader and module (build-wasm/bare-module)")
 ARGUMENTS.add_argument("--starts", type=int, default=15, metavar="N", help="loads of each page (15)")
 ARGUMENTS.add_argument("--start-up-only", action="store_true", help="measure the start-up and leave out the ball")
+ARGUMENTS.add_argument("--engine", action="append", choices=list(browser.BROWSERS), metavar="NAME",
+                       help="measure in this browser alone (chromium, firefox, webkit); all three unless given")
 OPTIONS = ARGUMENTS.parse_args()
 SITE = os.path.abspath(OPTIONS.site)
 FLOOR = os.path.abspath(OPTIONS.floor)
@@ -198,7 +202,7 @@ def main():
         other_server = browser.StaticServer(browser.require_site(os.path.abspath(OPTIONS.against))) \
             if OPTIONS.against else None
         try:
-            for kind in (browser.Chromium, browser.Firefox, browser.WebKit):
+            for kind in [browser.BROWSERS[name] for name in OPTIONS.engine or browser.BROWSERS]:
                 measure(kind, program_server.url, bare_server.url + "bare_module.html", bare_server.url + "bare_page.html",
                         bare_server.url + "bare_ball.html",
                         other_server and other_server.url)
