@@ -11,15 +11,18 @@ Chromium and Firefox and in WebKitGTK, each beside a bare page of the project's 
 - The ball: the processor time of all the browser's processes (user and system, from /proc) over 10 s
   while the ball runs, for the page and for tools/bare_ball.html (the same ball drawn with the canvas API
   every 10 ms with a bare setInterval), in turn; with the ticks per second that each page's timers gave
-  (every timeout and interval that fired) and their ratio.
+  (every timeout and interval that fired) and their ratio. A round in which WebKit's web process ends is
+  taken again in a new browser.
 
 With --against FOLDER, the start-up of the page in FOLDER (an earlier build's site, say) is measured as
 well, its loads taken in turn with the others in the same browser, so that the two builds meet the same
 load of the machine.
 
---starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball.
+--starts N takes N loads of each page instead of 15; --start-up-only leaves out the ball; --engine NAME
+measures in that browser alone (chromium, firefox or webkit; given again, in each named).
 
-Usage: perf_web.py [build-web] [--against FOLDER] [--floor FOLDER] [--starts N] [--start-up-only]"""
+Usage: perf_web.py [build-web] [--against FOLDER] [--floor FOLDER] [--starts N] [--start-up-only]
+                   [--engine NAME]..."""
 
 import argparse
 import gzip
@@ -41,6 +44,8 @@ ARGUMENTS.add_argument("--floor", metavar="FOLDER", default=os.path.join(browser
                        help="the floor's page, loader and module (build-wasm/bare-module)")
 ARGUMENTS.add_argument("--starts", type=int, default=15, metavar="N", help="loads of each page (15)")
 ARGUMENTS.add_argument("--start-up-only", action="store_true", help="measure the start-up and leave out the ball")
+ARGUMENTS.add_argument("--engine", action="append", choices=list(browser.BROWSERS), metavar="NAME",
+                       help="measure in this browser alone (chromium, firefox, webkit); all three unless given")
 OPTIONS = ARGUMENTS.parse_args()
 SITE = os.path.abspath(OPTIONS.site)
 FLOOR = os.path.abspath(OPTIONS.floor)
@@ -48,6 +53,8 @@ STARTS = OPTIONS.starts
 BALL_ROUNDS = 3
 BALL_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# What WebKit's WebDriver says of a page whose web process has ended.
+WEB_PROCESS_ENDED = "page crash or hang"
 
 # The first frame with the white surface: the frame after a page's first canvas drawing, or the first
 # frame in which a canvas is shown on a white background of the page's style sheet, as the page that the
@@ -168,13 +175,28 @@ def measure(kind, program_url, floor_url, bare_url, bare_ball_url, other_url=Non
         print(f"{session.name}: the ball, processor time of all the browser's processes over {BALL_SECONDS} s, "
               f"{BALL_ROUNDS} rounds each")
         ratios = []
-        for round in range(1, BALL_ROUNDS + 1):
-            (program_cpu, program_ticks), (bare_cpu, bare_ticks) = ball(session, program_url), ball(session, bare_ball_url)
+        ended = 0
+        while len(ratios) < BALL_ROUNDS:
+            round = len(ratios) + 1
+            try:
+                (program_cpu, program_ticks), (bare_cpu, bare_ticks) = ball(session, program_url), ball(session, bare_ball_url)
+            except AssertionError as error:
+                # WebKit's web process now and then ends while a page puts pixels on its canvas many times a
+                # second, which a bare page of putImageData alone does as well: the round is taken again in
+                # a new browser, and the count of such ends is shown.
+                if WEB_PROCESS_ENDED not in str(error) or ended == BALL_ROUNDS:
+                    raise
+                ended += 1
+                print(f"  round {round}: the browser's web process ended; the round is taken again in a new browser")
+                session.close()
+                session = kind()
+                continue
             ratios.append(program_cpu / bare_cpu)
             print(f"  round {round}: the page {program_cpu:.1%} of a core at {program_ticks:.0f} ticks/s, "
                   f"bare ball {bare_cpu:.1%} at {bare_ticks:.0f} ticks/s, ratio {program_cpu / bare_cpu:.2f}, "
                   f"ticks {program_ticks / bare_ticks:.2f} of the bare timer's (target at least 0.95)")
-        print(f"  median ratio {statistics.median(ratios):.2f} (target at most 1.1)")
+        print(f"  median ratio {statistics.median(ratios):.2f} (target at most 1.1)"
+              + (f"; the web process ended {ended} times" if ended else ""))
     finally:
         session.close()
 
@@ -198,7 +220,7 @@ def main():
         other_server = browser.StaticServer(browser.require_site(os.path.abspath(OPTIONS.against))) \
             if OPTIONS.against else None
         try:
-            for kind in (browser.Chromium, browser.Firefox, browser.WebKit):
+            for kind in [browser.BROWSERS[name] for name in OPTIONS.engine or browser.BROWSERS]:
                 measure(kind, program_server.url, bare_server.url + "bare_module.html", bare_server.url + "bare_page.html",
                         bare_server.url + "bare_ball.html",
                         other_server and other_server.url)

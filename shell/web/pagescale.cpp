@@ -29,9 +29,15 @@ EM_JS(void, kruhyWatchViewport, (PageEvent* changed), {
 });
 
 // The page's style sheet scales the form, the dialog and the notice to this many CSS pixels per layout
-// pixel: the factor's device pixels in CSS pixels.
+// pixel: the factor's device pixels in CSS pixels. Where that is one, as where the factor is the ratio,
+// nothing is set, so that they take no scale at all: WebKit gives a scaled form a compositing layer of
+// its own, which it then draws again at each frame of the ball.
 EM_JS(void, kruhySetZoom, (int factor), {
-    document.documentElement.style.setProperty("--kruhy-zoom", String(factor / (window.devicePixelRatio || 1)));
+    const zoom = factor / (window.devicePixelRatio || 1);
+    if (zoom === 1)
+        document.documentElement.style.removeProperty("--kruhy-zoom");
+    else
+        document.documentElement.style.setProperty("--kruhy-zoom", String(zoom));
 });
 
 namespace {
